@@ -1,0 +1,6 @@
+import type { ReactNode } from "react";
+
+// Placeholder until the store lands: renders its children unchanged.
+export function TemplateProvider({ children }: { children: ReactNode }) {
+  return <>{children}</>;
+}
