@@ -1,0 +1,79 @@
+import { ArrowLeft, File, Loader2, Settings, Wrench, type LucideIcon } from "lucide-react";
+import { useLeaveGuard, type LeaveGuardOptions } from "@/app/useLeaveGuard";
+import { Button } from "@/ui/button";
+
+export interface EditorHeaderProps extends LeaveGuardOptions {
+  template: { id: string | number; name: string };
+  /** The page decides what back means, so the back button is not guarded. */
+  onBack: () => void;
+}
+
+export function EditorHeader({
+  template,
+  onBack,
+  hasUnsavedChanges = false,
+  isSaving = false,
+  onBeforeNavigate,
+}: EditorHeaderProps) {
+  const { safeNavigate, isNavigating } = useLeaveGuard({
+    onBeforeNavigate,
+    hasUnsavedChanges,
+    isSaving,
+  });
+  const busy = isNavigating || isSaving;
+
+  return (
+    <header className="flex-shrink-0 border-b bg-card px-4 py-2">
+      <div className="flex items-center justify-between">
+        <div className="flex items-center gap-2">
+          <Button variant="ghost" size="icon" onClick={onBack} disabled={busy} aria-label="Назад">
+            {isNavigating ? <Loader2 className="animate-spin" /> : <ArrowLeft />}
+          </Button>
+          <Settings aria-hidden className="h-5 w-5" />
+          <h1 className="text-lg font-semibold">Редактор шаблонов</h1>
+          <span className="text-sm text-muted-foreground">—</span>
+          <span className="text-sm text-muted-foreground">{template.name}</span>
+        </div>
+        <div className="flex items-center gap-2">
+          <HeaderLink
+            icon={Wrench}
+            text="Редактор интерфейса"
+            isNavigating={isNavigating}
+            disabled={busy}
+            onClick={() => safeNavigate(`/templates/${template.id}/elements`)}
+          />
+          <HeaderLink
+            icon={File}
+            text="Создать протокол"
+            isNavigating={isNavigating}
+            disabled={busy}
+            onClick={() => safeNavigate(`/templates/${template.id}/protocols`)}
+          />
+        </div>
+      </div>
+    </header>
+  );
+}
+
+interface HeaderLinkProps {
+  icon: LucideIcon;
+  text: string;
+  isNavigating: boolean;
+  disabled: boolean;
+  onClick: () => void;
+}
+
+function HeaderLink({ icon: Icon, text, isNavigating, disabled, onClick }: HeaderLinkProps) {
+  return (
+    <Button
+      variant="link"
+      size="sm"
+      className="hover:bg-muted"
+      disabled={disabled}
+      onClick={onClick}
+    >
+      {isNavigating ? <Loader2 className="animate-spin" /> : <Icon />}
+      {isNavigating ? "Сохранение..." : text}
+    </Button>
+  );
+}
