@@ -1,0 +1,145 @@
+import type { InterfaceElement } from "@/elements/types";
+import type { AttributeValueWire, TemplateAttributeValue } from "./attributes";
+import { apiFetch, assertSuccess, isSuccess, JSON_HEADERS, jsonRequest, wrapFailure } from "./http";
+
+// One template as the backend returns it; elements are keyed by element id.
+export interface TemplateWire {
+  id: string;
+  name: string;
+  description?: string | null;
+  elements?: Record<string, InterfaceElement> | null;
+  group_id: string | null;
+  order: number | null;
+  created_at: string;
+  updated_at: string;
+  attributes?: TemplateAttributeValue[];
+}
+
+export interface TemplateWriteBody {
+  name: string;
+  description?: string;
+  elements: Record<string, InterfaceElement>;
+  group_id?: string | null;
+  order?: number;
+  attributes?: AttributeValueWire[];
+}
+
+// Partial updates always carry the stored name alongside the field that changes.
+export type TemplatePatchBody = Partial<TemplateWriteBody> & { name: string };
+
+export interface TemplateCopyRequest {
+  template_id: string;
+  new_name: string;
+  new_description: string | null;
+  new_attributes: AttributeValueWire[] | null;
+  group_id: string | null;
+  copy_first_sheet_empty: boolean;
+}
+
+const TEMPLATES = "/templates/";
+
+function templatePath(id: string): string {
+  return `${TEMPLATES}${encodeURIComponent(id)}`;
+}
+
+async function readJson<T>(response: Response): Promise<T> {
+  assertSuccess(response);
+  return (await response.json()) as T;
+}
+
+function orderType(order: unknown): string {
+  if (order === undefined) return "absent";
+  if (order === null) return "null";
+  return typeof order === "number" ? "number" : "text";
+}
+
+export function apiListTemplates(): Promise<{ templates: TemplateWire[] }> {
+  return wrapFailure(
+    "Ошибка при получении шаблонов:",
+    "Ошибка при получении шаблонов с сервера",
+    async () => {
+      console.log(`🌐 GET API call to /api${TEMPLATES}`);
+      const response = await apiFetch(TEMPLATES, { method: "GET", headers: JSON_HEADERS });
+      console.log(`🌐 GET API response status: ${response.status}`);
+      const answer = await readJson<{ templates: TemplateWire[] }>(response);
+      console.log("🌐 GET API raw response:", answer);
+      console.log(
+        "🌐 Templates with order info:",
+        (answer.templates ?? []).map((t) => ({
+          id: t.id,
+          name: t.name,
+          order: t.order,
+          orderType: orderType(t.order),
+        })),
+      );
+      return answer;
+    },
+  );
+}
+
+function getTemplateRecord(id: string): Promise<{ template?: TemplateWire }> {
+  return apiFetch(templatePath(id), { method: "GET", headers: JSON_HEADERS }).then((response) =>
+    readJson<{ template?: TemplateWire }>(response),
+  );
+}
+
+export function apiGetTemplate(id: string): Promise<{ template?: TemplateWire }> {
+  return wrapFailure(
+    "Ошибка при получении шаблона:",
+    "Ошибка при получении шаблона с сервера",
+    () => getTemplateRecord(id),
+  );
+}
+
+export function apiGetTemplateWithAttributes(id: string): Promise<{ template?: TemplateWire }> {
+  return wrapFailure(
+    "Ошибка при получении шаблона с атрибутами:",
+    "Ошибка при получении шаблона с атрибутами с сервера",
+    () => getTemplateRecord(id),
+  );
+}
+
+export function apiCreateTemplate(body: TemplateWriteBody): Promise<{ id: string }> {
+  return wrapFailure(
+    "Ошибка при создании шаблона:",
+    "Ошибка при создании шаблона на сервере",
+    async () => readJson(await apiFetch(TEMPLATES, jsonRequest("POST", body))),
+  );
+}
+
+export function apiPatchTemplate(id: string, body: TemplatePatchBody): Promise<unknown> {
+  return wrapFailure(
+    "Ошибка при обновлении шаблона:",
+    "Ошибка при обновлении шаблона на сервере",
+    async () => {
+      console.log(`🌐 PATCH API call to /api${templatePath(id)}`, body);
+      const response = await apiFetch(templatePath(id), jsonRequest("PATCH", body));
+      console.log(`🌐 PATCH API response status: ${response.status}`);
+      if (!isSuccess(response)) {
+        console.log("🌐 PATCH API error response:", await response.text());
+      }
+      const result = await readJson<unknown>(response);
+      console.log("🌐 PATCH API success result:", result);
+      return result;
+    },
+  );
+}
+
+export function apiCopyTemplate(
+  request: TemplateCopyRequest,
+): Promise<{ new_template_id: string }> {
+  return wrapFailure(
+    "Ошибка при копировании шаблона:",
+    "Ошибка при копировании шаблона на сервере",
+    async () => readJson(await apiFetch(`${TEMPLATES}copy`, jsonRequest("POST", request))),
+  );
+}
+
+export function apiDeleteTemplate(id: string): Promise<{ success: boolean }> {
+  return wrapFailure(
+    "Ошибка при удалении шаблона:",
+    "Ошибка при удалении шаблона на сервере",
+    async () =>
+      readJson(await apiFetch(templatePath(id), { method: "DELETE", headers: JSON_HEADERS })),
+  );
+}
