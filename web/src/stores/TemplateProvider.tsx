@@ -197,7 +197,13 @@ function useTemplateOperations(client: QueryClient) {
 
 export function TemplateProvider({ children }: { children: ReactNode }) {
   const client = useQueryClient();
-  const query = useQuery({ queryKey: TEMPLATES_KEY, queryFn: loadTemplateList });
+  // Without structural sharing, `updateTemplate` keeps the very object it was given (pages attach
+  // their own data to it), not a deep copy merged into the old entry.
+  const query = useQuery({
+    queryKey: TEMPLATES_KEY,
+    queryFn: loadTemplateList,
+    structuralSharing: false,
+  });
   const operations = useTemplateOperations(client);
   const runningOperations = useIsMutating({ mutationKey: TEMPLATES_KEY });
   const { add, update, remove, copy, order, group } = operations;
