@@ -1,4 +1,4 @@
-import { apiFetch, assertSuccess, jsonRequest } from "./http";
+import { apiFetch, jsonRequest, readJson } from "./http";
 
 export interface Attribute {
   id: string;
@@ -34,14 +34,10 @@ export function attributeValuesToWire(entries: AttributeValueEntry[]): Attribute
 }
 
 export async function apiListAttributes(): Promise<Attribute[]> {
-  const response = await apiFetch("/attributes/");
-  assertSuccess(response);
-  const answer = (await response.json()) as { attributes?: Attribute[] };
+  const answer = await readJson<{ attributes?: Attribute[] }>(await apiFetch("/attributes/"));
   return answer.attributes ?? [];
 }
 
 export async function apiCreateAttribute(input: AttributeInput): Promise<{ id: string }> {
-  const response = await apiFetch("/attributes/", jsonRequest("POST", input));
-  assertSuccess(response);
-  return (await response.json()) as { id: string };
+  return readJson(await apiFetch("/attributes/", jsonRequest("POST", input)));
 }

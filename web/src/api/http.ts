@@ -29,6 +29,11 @@ export function assertSuccess(response: Response): void {
   if (!isSuccess(response)) throw new Error(statusMessage(response.status));
 }
 
+export async function readJson<T>(response: Response): Promise<T> {
+  assertSuccess(response);
+  return (await response.json()) as T;
+}
+
 // The wrapped failure family: the console keeps the detail, the caller gets the operation's own
 // message (with the detail attached as the cause for anyone debugging).
 export async function wrapFailure<T>(

@@ -1,6 +1,6 @@
 import type { InterfaceElement } from "@/elements/types";
 import type { AttributeValueWire, TemplateAttributeValue } from "./attributes";
-import { apiFetch, assertSuccess, isSuccess, JSON_HEADERS, jsonRequest, wrapFailure } from "./http";
+import { apiFetch, readJson, isSuccess, JSON_HEADERS, jsonRequest, wrapFailure } from "./http";
 
 // One template as the backend returns it; elements are keyed by element id.
 export interface TemplateWire {
@@ -40,11 +40,6 @@ const TEMPLATES = "/templates/";
 
 function templatePath(id: string): string {
   return `${TEMPLATES}${encodeURIComponent(id)}`;
-}
-
-async function readJson<T>(response: Response): Promise<T> {
-  assertSuccess(response);
-  return (await response.json()) as T;
 }
 
 function orderType(order: unknown): string {
