@@ -73,6 +73,8 @@ describe("side bar", () => {
 
   it("useSidebar fails outside its provider", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
-    expect(() => render(<StateProbe />)).toThrow("useSidebar must be used within a SidebarProvider.");
+    expect(() => render(<StateProbe />)).toThrow(
+      "useSidebar must be used within a SidebarProvider.",
+    );
   });
 });

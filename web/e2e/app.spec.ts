@@ -1,0 +1,103 @@
+import type { Page } from "@playwright/test";
+import { E2E_ADMIN_PASSWORD, expect, test } from "./fixtures";
+
+const loginHeading = (page: Page) =>
+  page.getByRole("heading", { name: "Вход в режим администратора" });
+
+// The application has started once the module has replaced alert and React has drawn a frame.
+async function waitForApplicationStart(page: Page): Promise<void> {
+  await page.waitForFunction(() => !String(window.alert).includes("[native code]"));
+  await page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+  );
+}
+
+async function logIn(page: Page, password: string): Promise<void> {
+  await page.goto("/login");
+  await page.getByPlaceholder("Пароль").fill(password);
+  await page.getByRole("button", { name: "Войти" }).click();
+}
+
+test.describe("routes", () => {
+  test("/ lands on /templates, and Back does not return to /", async ({ page }) => {
+    await page.goto("/standards-management");
+    await page.goto("/");
+    await expect(page).toHaveURL(/\/templates$/);
+    await page.goBack();
+    await expect(page).toHaveURL(/\/standards-management$/);
+  });
+
+  test("/TEMPLATES shows the catalogue inside the layout shell", async ({ page }) => {
+    await page.goto("/TEMPLATES");
+    await expect(page.locator("main")).toBeVisible();
+    await expect(page).toHaveURL(/\/TEMPLATES$/);
+    await expect(page).toHaveTitle("Kalvor создание протоколов");
+  });
+
+  test("an unknown path draws nothing at all", async ({ page }) => {
+    await page.goto("/nothing-here");
+    await waitForApplicationStart(page);
+    await expect(page.locator("#root")).toBeEmpty();
+  });
+
+  for (const path of ["/standards-management", "/templates/5/protocols"]) {
+    test(`${path} opens without a login`, async ({ page }) => {
+      await page.goto(path);
+      await expect(page.locator("main")).toBeVisible();
+      await expect(page).toHaveURL(new RegExp(`${path}$`));
+    });
+  }
+});
+
+test.describe("administrator gate", () => {
+  test("a guarded route without a login leads to /login", async ({ page }) => {
+    await page.goto("/templates/5/edit");
+    await expect(page).toHaveURL(/\/login$/);
+    await expect(loginHeading(page)).toBeVisible();
+  });
+
+  test("a wrong password shows the error line and empties the field", async ({ page }) => {
+    await logIn(page, "не тот пароль");
+    await expect(page.getByText("Неверный пароль")).toBeVisible();
+    await expect(page.getByPlaceholder("Пароль")).toHaveValue("");
+    await expect(page).toHaveURL(/\/login$/);
+  });
+
+  test("the right password continues at /templates and opens the guarded route", async ({
+    page,
+  }) => {
+    await logIn(page, E2E_ADMIN_PASSWORD);
+    await expect(page).toHaveURL(/\/templates$/);
+    const session = await page.request.get("/api/auth/session");
+    expect(await session.json()).toMatchObject({ admin: true });
+
+    await page.goto("/templates/5/edit");
+    await expect(page.locator("main")).toBeVisible();
+    await expect(page).toHaveURL(/\/templates\/5\/edit$/);
+    await expect(loginHeading(page)).toHaveCount(0);
+  });
+
+  test("the backend refuses an administrator's write without a login", async ({ request }) => {
+    const response = await request.post("/api/sheets/", {
+      data: { name: "L", cells: {}, template_id: "1" },
+    });
+    expect(response.status()).toBe(403);
+  });
+});
+
+test("an alert raised by the page becomes a toast of the kind its words choose", async ({
+  page,
+}) => {
+  page.on("dialog", (dialog) => {
+    throw new Error(`the browser's own dialog opened: ${dialog.message()}`);
+  });
+  await page.goto("/templates");
+  await expect(page.locator("main")).toBeVisible();
+
+  await page.evaluate(() => window.alert("Ошибка при загрузке Excel файла на сервер"));
+  await page.evaluate(() => window.alert("Данные сохранены"));
+  await expect(page.locator('[data-toast-type="error"]')).toHaveText(
+    "Ошибка при загрузке Excel файла на сервер",
+  );
+  await expect(page.locator('[data-toast-type="success"]')).toHaveText("Данные сохранены");
+});
