@@ -14,6 +14,15 @@ export default defineConfig({
     assetsInlineLimit: Number.MAX_SAFE_INTEGER,
     rolldownOptions: { output: { codeSplitting: false } },
   },
+  // In development the Vite server stands in for kalvor's forwarding of /api to the backend.
+  server: {
+    proxy: {
+      "/api": {
+        target: process.env.KALVOR_API ?? "http://localhost:8000",
+        rewrite: (path) => path.replace(/^\/api/, ""),
+      },
+    },
+  },
   test: {
     globals: true,
     environment: "jsdom",

@@ -1,9 +1,10 @@
 import { ArrowLeft, File, Loader2, Settings, Wrench, type LucideIcon } from "lucide-react";
+import type { Template } from "@/api/templateConversion";
 import { useLeaveGuard, type LeaveGuardOptions } from "@/app/useLeaveGuard";
 import { Button } from "@/ui/button";
 
 export interface EditorHeaderProps extends LeaveGuardOptions {
-  template: { id: string | number; name: string };
+  template: Pick<Template, "id" | "name">;
   /** The page decides what back means, so the back button is not guarded. */
   onBack: () => void;
 }
