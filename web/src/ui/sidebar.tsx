@@ -15,7 +15,7 @@ import { cn } from "@/ui/cn";
 import { Separator } from "@/ui/separator";
 import { useIsMobile } from "@/ui/useIsMobile";
 
-export const SIDEBAR_COOKIE_NAME = "sidebar_state";
+const SIDEBAR_COOKIE_NAME = "sidebar_state";
 const SIDEBAR_COOKIE_MAX_AGE_S = 60 * 60 * 24 * 7;
 const SIDEBAR_KEYBOARD_SHORTCUT = "b";
 

@@ -34,8 +34,8 @@ export interface ToastOperations {
   removeToast: (id: string) => void;
 }
 
-export const DEFAULT_TOAST_DURATION_MS = 5000;
-export const TOAST_TRANSITION_MS = 300;
+const DEFAULT_TOAST_DURATION_MS = 5000;
+const TOAST_TRANSITION_MS = 300;
 
 const ToastContext = createContext<ToastOperations | null>(null);
 

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 
-export const MOBILE_BREAKPOINT_PX = 768;
+const MOBILE_BREAKPOINT_PX = 768;
 
 function isNarrowWindow(): boolean {
   return window.innerWidth < MOBILE_BREAKPOINT_PX;
