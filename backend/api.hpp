@@ -1,0 +1,26 @@
+#pragma once
+// Every resource of the service behind one entry point that takes a request and gives an answer.
+
+#include "auth.hpp"
+#include "files.hpp"
+#include "router.hpp"
+#include "store.hpp"
+#include "templates.hpp"
+
+namespace kalvor::backend {
+
+class Api {
+public:
+  Api(Store& store, FileSettings file_settings);
+  Api(const Api&) = delete;
+  Api& operator=(const Api&) = delete;
+
+  Response handle(const Request& request) const { return router_.dispatch(request); }
+
+private:
+  Auth auth_;
+  Templates templates_;
+  Router router_;
+};
+
+} // namespace kalvor::backend

@@ -1,0 +1,227 @@
+#include "http_server.hpp"
+
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+namespace kalvor::backend {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr auto idle_timeout = std::chrono::seconds(60);
+constexpr std::size_t header_limit = 64 * 1024;
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+std::string percent_decoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out.push_back(' ');
+    } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+               hex_value(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+void log_request(const Request& request, int status, std::chrono::steady_clock::duration took) {
+  double millis = std::chrono::duration<double, std::milli>(took).count();
+  char line[1024];
+  std::snprintf(line, sizeof line, "%s %.400s %d %.1fms\n", request.method.c_str(),
+                request.path.c_str(), status, millis);
+  // One write per line keeps lines of parallel requests whole.
+  std::fputs(line, stderr);
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+  Session(tcp::socket socket, std::shared_ptr<const RequestHandler> handler, BodyLimits limits)
+      : stream_(std::move(socket)), handler_(std::move(handler)), limits_(limits) {
+    beast::error_code error;
+    auto remote = stream_.socket().remote_endpoint(error);
+    peer_ = error ? std::string() : remote.address().to_string();
+  }
+
+  void start() { read_header(); }
+
+private:
+  void read_header() {
+    parser_.emplace();
+    parser_->header_limit(header_limit);
+    parser_->body_limit(std::max(limits_.json, limits_.upload));
+    stream_.expires_after(idle_timeout);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code error, std::size_t) {
+                              self->on_header(error);
+                            });
+  }
+
+  void on_header(beast::error_code error) {
+    if (error)
+      return fail_read(error);
+    const auto& header = parser_->get();
+    std::string_view target(header.target().data(), header.target().size());
+    std::size_t limit = target.substr(0, target.find('?')).starts_with("/files/upload")
+                            ? limits_.upload
+                            : limits_.json;
+    if (header.has_content_length() && parser_->content_length().value_or(0) > limit)
+      return answer_too_large();
+    parser_->body_limit(limit);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code error, std::size_t) {
+                       self->on_body(error);
+                     });
+  }
+
+  void fail_read(beast::error_code error) {
+    if (error == http::error::body_limit)
+      return answer_too_large();
+    if (error == http::error::end_of_stream || error == beast::error::timeout ||
+        error == asio::error::eof || error == asio::error::connection_reset ||
+        error == asio::error::operation_aborted)
+      return close();
+    // Whatever else the parser refused is a malformed request.
+    send_error(400, "Некорректный HTTP-запрос");
+  }
+
+  void answer_too_large() { send_error(413, "Тело запроса больше допустимого размера"); }
+
+  void send_error(int status, const std::string& message) {
+    Request request;
+    request.method = parser_ ? std::string(parser_->get().method_string()) : "-";
+    request.path = parser_ ? std::string(parser_->get().target()) : "-";
+    log_request(request, status, {});
+    send(error_response(status, message), 11, false);
+  }
+
+  void on_body(beast::error_code error) {
+    if (error)
+      return fail_read(error);
+    auto started = std::chrono::steady_clock::now();
+    auto message = parser_->release();
+    Request request = to_request(message);
+    Response response = (*handler_)(request);
+    log_request(request, response.status, std::chrono::steady_clock::now() - started);
+    send(std::move(response), message.version(), message.keep_alive());
+  }
+
+  Request to_request(const http::request<http::string_body>& message) const {
+    Request request;
+    request.method = std::string(message.method_string());
+    std::string_view target(message.target().data(), message.target().size());
+    auto question = target.find('?');
+    request.path = std::string(target.substr(0, question));
+    if (question != std::string_view::npos)
+      request.query = parse_query(target.substr(question + 1));
+    for (const auto& header : message) {
+      std::string name(header.name_string());
+      for (auto& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      auto [it, inserted] = request.headers.emplace(name, std::string(header.value()));
+      if (!inserted)
+        it->second += ", " + std::string(header.value());
+    }
+    request.body = message.body();
+    request.peer = peer_;
+    return request;
+  }
+
+  void send(Response response, unsigned version, bool keep_alive) {
+    body_ = response.body ? response.body : std::make_shared<const std::string>();
+    response_.emplace(static_cast<http::status>(response.status), version);
+    response_->set(http::field::content_type, response.content_type);
+    for (const auto& [name, value] : response.headers)
+      response_->insert(name, value);
+    response_->body() = http::span_body<const char>::value_type(body_->data(), body_->size());
+    response_->keep_alive(keep_alive);
+    response_->prepare_payload();
+    http::async_write(stream_, *response_,
+                      [self = shared_from_this(), keep_alive](beast::error_code error, std::size_t) {
+                        if (error || !keep_alive)
+                          return self->close();
+                        self->read_header();
+                      });
+  }
+
+  void close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::shared_ptr<const RequestHandler> handler_;
+  BodyLimits limits_;
+  std::string peer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::shared_ptr<const std::string> body_; // kept alive while the answer is written
+  std::optional<http::response<http::span_body<const char>>> response_;
+};
+
+} // namespace
+
+std::map<std::string, std::string> parse_query(std::string_view query) {
+  std::map<std::string, std::string> parameters;
+  while (!query.empty()) {
+    auto end = std::min(query.find('&'), query.size());
+    std::string_view pair = query.substr(0, end);
+    query.remove_prefix(std::min(end + 1, query.size()));
+    if (pair.empty())
+      continue;
+    auto equals = pair.find('=');
+    std::string name = percent_decoded(pair.substr(0, equals));
+    std::string value =
+        equals == std::string_view::npos ? std::string() : percent_decoded(pair.substr(equals + 1));
+    parameters.emplace(std::move(name), std::move(value));
+  }
+  return parameters;
+}
+
+HttpServer::HttpServer(asio::io_context& io, const tcp::endpoint& endpoint, RequestHandler handler,
+                       BodyLimits limits)
+    : io_(io), acceptor_(io),
+      handler_(std::make_shared<const RequestHandler>(std::move(handler))), limits_(limits) {
+  acceptor_.open(endpoint.protocol());
+  acceptor_.set_option(asio::socket_base::reuse_address(true));
+  acceptor_.bind(endpoint);
+  acceptor_.listen(asio::socket_base::max_listen_connections);
+}
+
+void HttpServer::start() { accept(); }
+
+tcp::endpoint HttpServer::local_endpoint() const { return acceptor_.local_endpoint(); }
+
+void HttpServer::accept() {
+  acceptor_.async_accept(asio::make_strand(io_), [this](beast::error_code error, tcp::socket socket) {
+    if (!error)
+      std::make_shared<Session>(std::move(socket), handler_, limits_)->start();
+    else if (error == asio::error::operation_aborted)
+      return;
+    accept();
+  });
+}
+
+} // namespace kalvor::backend

@@ -1,0 +1,82 @@
+#include "options.hpp"
+
+#include <charconv>
+
+namespace kalvor::backend {
+namespace {
+
+// "127.0.0.1:8000", "[::1]:8000"
+void parse_listen(const std::string& text, Options& options) {
+  auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0)
+    throw OptionError("--listen expects HOST:PORT, got \"" + text + "\"");
+  std::string host = text.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  unsigned port = 0;
+  auto digits = std::string_view(text).substr(colon + 1);
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (error != std::errc() || end != digits.data() + digits.size() || port > 65535 || host.empty())
+    throw OptionError("--listen expects HOST:PORT with a port from 0 to 65535, got \"" + text + "\"");
+  options.listen_host = host;
+  options.listen_port = static_cast<std::uint16_t>(port);
+}
+
+} // namespace
+
+Options parse_options(const std::vector<std::string>& arguments) {
+  Options options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string name = arguments[i];
+    std::optional<std::string> inline_value;
+    if (auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
+      inline_value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    auto value = [&]() -> std::string {
+      if (inline_value)
+        return *inline_value;
+      if (i + 1 >= arguments.size())
+        throw OptionError(name + " needs a value");
+      return arguments[++i];
+    };
+    if (name == "-h" || name == "--help")
+      options.command = Options::Command::help;
+    else if (name == "set-admin-password" && i == 0)
+      options.command = Options::Command::set_admin_password;
+    else if (name == "--listen")
+      parse_listen(value(), options);
+    else if (name == "--db")
+      options.db = value();
+    else if (name == "--seed")
+      options.seed = value();
+    else if (name == "--soffice")
+      options.soffice = value();
+    else
+      throw OptionError("unknown argument \"" + name + "\"");
+    if (options.db.empty())
+      throw OptionError("--db must not be empty");
+  }
+  return options;
+}
+
+std::string usage() {
+  return R"(Usage: kalvor-backend [options]
+       kalvor-backend set-admin-password [--db FILE]   (reads the new password from standard input)
+
+Stores Kalvor's records in SQLite and answers the browser application's /api/ requests.
+
+Options:
+  --listen HOST:PORT  address to serve HTTP on (default 127.0.0.1:8000; port 0 picks a free one)
+  --db FILE           SQLite database, created with its folder if missing (default data/kalvor.db)
+  --seed FILE         JSON with laboratories, attributes and standards, applied to a new database
+  --soffice PATH      LibreOffice program for converting .xls uploads (default: soffice on PATH)
+  -h, --help          show this text
+
+Environment:
+  KALVOR_ADMIN_PASSWORD  administrator password stored on first start; without it a random one
+                         is written to admin-password.txt beside the database
+)";
+}
+
+} // namespace kalvor::backend

@@ -1,0 +1,32 @@
+#pragma once
+// The command line of kalvor-backend.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kalvor::backend {
+
+class OptionError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  enum class Command { serve, set_admin_password, help };
+  Command command = Command::serve;
+  std::string listen_host = "127.0.0.1";
+  std::uint16_t listen_port = 8000;
+  std::string db = "data/kalvor.db";
+  std::optional<std::string> seed;
+  std::optional<std::string> soffice;
+};
+
+// Takes the arguments after the program name. Throws OptionError with a message for the user.
+Options parse_options(const std::vector<std::string>& arguments);
+
+std::string usage();
+
+} // namespace kalvor::backend
