@@ -1,0 +1,190 @@
+import { parseFormula, pointAddress, type EvaluationContext, type ParsedFormula } from "./formula";
+import type { FormulaNode, ReferenceNode } from "./parser";
+import { addValues, isTruthy, leadingNumber, toNumber, toText, type Value } from "./values";
+
+/** A formula that cannot be evaluated although it parses; the workbook shows "#ERROR!". */
+export class FormulaEvaluationError extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = "FormulaEvaluationError";
+  }
+}
+
+export function evaluateFormula(body: string, sheet: string, context: EvaluationContext): Value {
+  return evaluateParsed(parseFormula(body), sheet, context);
+}
+
+export function evaluateParsed(
+  formula: ParsedFormula,
+  sheet: string,
+  context: EvaluationContext,
+): Value {
+  if (!formula.root) throw formula.syntaxError;
+  return new Evaluation(sheet, context).run(formula.root);
+}
+
+class Evaluation {
+  constructor(
+    private readonly sheet: string,
+    private readonly context: EvaluationContext,
+  ) {}
+
+  run(node: FormulaNode): Value {
+    switch (node.type) {
+      case "empty":
+        return undefined;
+      case "literal":
+        return node.value;
+      case "reference":
+        return this.readReference(node);
+      case "range":
+        return this.readRange(node.sheet, node.first, node.last);
+      case "isBlank": {
+        const content = this.context.getContent(this.qualify(node.reference));
+        return content === undefined || content === "";
+      }
+      case "call":
+        return this.call(node.name, node.args);
+      case "list":
+        return node.items.map((item) => this.run(item));
+      case "unary":
+        return unary(node.operator, this.run(node.operand));
+      case "conditional":
+        return isTruthy(this.run(node.test)) ? this.run(node.consequent) : this.run(node.alternate);
+      case "binary":
+        return this.binary(node.operator, node.left, node.right);
+    }
+  }
+
+  private binary(operator: string, leftNode: FormulaNode, rightNode: FormulaNode): Value {
+    const left = this.run(leftNode);
+    // Only these three look at their left side before deciding whether to evaluate the right.
+    if (operator === "||") return isTruthy(left) ? left : this.run(rightNode);
+    if (operator === "&&") return isTruthy(left) ? this.run(rightNode) : left;
+    const right = this.run(rightNode);
+    return operator === "," ? right : binary(operator, left, right);
+  }
+
+  private call(name: string, argNodes: FormulaNode[]): Value {
+    const fn = this.context.functions.get(name);
+    if (!fn) throw new FormulaEvaluationError(`unknown function ${name}`);
+    const args = argNodes.map((arg) => this.run(arg));
+    return fn(...args);
+  }
+
+  private qualify(reference: { sheet: string | null; address: string }): string {
+    return `${this.sheetName(reference.sheet)}!${reference.address}`;
+  }
+
+  private sheetName(sheet: string | null): string {
+    const name = sheet ?? this.sheet;
+    if (!this.context.hasSheet(name)) throw new FormulaEvaluationError(`Sheet "${name}" not found`);
+    return name;
+  }
+
+  /** A single reference keeps texts and logical values; anything else reads as 0. */
+  private readReference(node: ReferenceNode): Value {
+    const value = this.context.getValue(this.qualify(node));
+    const kind = typeof value;
+    return kind === "number" || kind === "string" || kind === "boolean" ? value : 0;
+  }
+
+  /** A range reads numbers only, taking the leading number of every other value. */
+  private readRange(
+    sheet: string | null,
+    first: { row: number; col: number },
+    last: { row: number; col: number },
+  ): number[] {
+    const prefix = this.sheetName(sheet) + "!";
+    const numbers: number[] = [];
+    for (let row = first.row; row <= last.row; row++) {
+      for (let col = first.col; col <= last.col; col++) {
+        numbers.push(leadingNumber(this.context.getValue(prefix + pointAddress(row, col))));
+      }
+    }
+    return numbers;
+  }
+}
+
+function unary(operator: string, value: Value): Value {
+  switch (operator) {
+    case "-":
+      return -toNumber(value);
+    case "+":
+      return toNumber(value);
+    case "!":
+      return !isTruthy(value);
+    default:
+      return ~toNumber(value);
+  }
+}
+
+function binary(operator: string, left: Value, right: Value): Value {
+  switch (operator) {
+    case "+":
+      return addValues(left, right);
+    case "-":
+      return toNumber(left) - toNumber(right);
+    case "*":
+      return toNumber(left) * toNumber(right);
+    case "/":
+      return toNumber(left) / toNumber(right);
+    case "%":
+      return toNumber(left) % toNumber(right);
+    case "**":
+      return toNumber(left) ** toNumber(right);
+    case "|":
+      return toNumber(left) | toNumber(right);
+    case "^":
+      return toNumber(left) ^ toNumber(right);
+    case "&":
+      return toNumber(left) & toNumber(right);
+    case "<<":
+      return toNumber(left) << toNumber(right);
+    case ">>":
+      return toNumber(left) >> toNumber(right);
+    case ">>>":
+      return toNumber(left) >>> toNumber(right);
+    case "==":
+      return looseEquals(left, right);
+    case "!=":
+      return !looseEquals(left, right);
+    case "===":
+      return left === right;
+    case "!==":
+      return left !== right;
+    default:
+      return compare(operator, left, right);
+  }
+}
+
+function looseEquals(left: Value, right: Value): boolean {
+  if (left === undefined || right === undefined) return left === right;
+  if (Array.isArray(left) && Array.isArray(right)) return left === right;
+  if (Array.isArray(left)) return looseEquals(toText(left), right);
+  if (Array.isArray(right)) return looseEquals(left, toText(right));
+  if (typeof left === typeof right) return left === right;
+  return toNumber(left) === toNumber(right);
+}
+
+function compare(operator: string, leftValue: Value, rightValue: Value): boolean {
+  const left = Array.isArray(leftValue) ? toText(leftValue) : leftValue;
+  const right = Array.isArray(rightValue) ? toText(rightValue) : rightValue;
+  if (typeof left === "string" && typeof right === "string") {
+    return compareOrdered(operator, left, right);
+  }
+  return compareOrdered(operator, toNumber(left), toNumber(right));
+}
+
+function compareOrdered<T extends string | number>(operator: string, left: T, right: T): boolean {
+  switch (operator) {
+    case "<":
+      return left < right;
+    case ">":
+      return left > right;
+    case "<=":
+      return left <= right;
+    default:
+      return left >= right;
+  }
+}

@@ -1,0 +1,225 @@
+/** Zero-based corner of a reference; the language only knows columns A-Z and rows 1-150. */
+export interface GridPoint {
+  row: number;
+  col: number;
+}
+
+export type Token =
+  | { kind: "number"; value: number; at: number }
+  | { kind: "text"; value: string; at: number }
+  | { kind: "logical"; value: boolean; at: number }
+  | { kind: "reference"; sheet: string | null; address: string; at: number }
+  | { kind: "range"; sheet: string | null; first: GridPoint; last: GridPoint; at: number }
+  | { kind: "function"; name: string; at: number }
+  | { kind: "operator"; text: string; at: number }
+  | { kind: "invalid"; message: string; at: number };
+
+export type ReferenceToken = Extract<Token, { kind: "reference" }>;
+export type RangeToken = Extract<Token, { kind: "range" }>;
+
+// Longest first, so that "===" is not read as "==" followed by "=".
+const OPERATORS = [
+  "===",
+  "!==",
+  ">>>",
+  "**",
+  "==",
+  "!=",
+  "<=",
+  ">=",
+  "<<",
+  ">>",
+  "||",
+  "&&",
+  "+",
+  "-",
+  "*",
+  "/",
+  "%",
+  "<",
+  ">",
+  "!",
+  "~",
+  "&",
+  "|",
+  "^",
+  "?",
+  ":",
+  ",",
+  "(",
+  ")",
+  "[",
+  "]",
+];
+
+const NUMBER_LITERAL = /(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?/y;
+const SHEET_PREFIX = /[A-Za-z0-9_]+(?=!)/y;
+const WORD = /[\p{L}\p{M}0-9_]+/uy;
+const REFERENCE_ADDRESS = /^([A-Z])([1-9]\d{0,2})$/;
+const WHITESPACE = /\s/;
+const LAST_ROW = 150;
+
+const SIMPLE_ESCAPES: Record<string, string> = {
+  n: "\n",
+  r: "\r",
+  t: "\t",
+  b: "\b",
+  f: "\f",
+  v: "\v",
+  "0": "\0",
+};
+
+function isWordChar(char: string | undefined): boolean {
+  return char !== undefined && /[\p{L}\p{M}0-9_]/u.test(char);
+}
+
+function isDigit(char: string | undefined): boolean {
+  return char !== undefined && char >= "0" && char <= "9";
+}
+
+function matchAt(pattern: RegExp, text: string, at: number): string | null {
+  pattern.lastIndex = at;
+  const match = pattern.exec(text);
+  return match ? match[0] : null;
+}
+
+/** Reads an address such as B7 when it stands alone as a word (rows 1-150, no leading zeros). */
+export function gridPointOf(word: string): GridPoint | null {
+  const match = REFERENCE_ADDRESS.exec(word);
+  if (!match || Number(match[2]) > LAST_ROW) return null;
+  return { row: Number(match[2]) - 1, col: match[1].charCodeAt(0) - 65 };
+}
+
+function addressAt(text: string, at: number): string | null {
+  const word = matchAt(WORD, text, at);
+  return word !== null && gridPointOf(word) ? word : null;
+}
+
+/**
+ * Splits a formula body into tokens. It never throws: what the language does not allow
+ * becomes an "invalid" token (and ends the scan), which the parser reports, while scans
+ * that only look for references or function calls can still use the tokens before it.
+ */
+export function tokenize(body: string): Token[] {
+  const tokens: Token[] = [];
+  let at = 0;
+  while (at < body.length) {
+    const char = body[at];
+    if (WHITESPACE.test(char)) {
+      at++;
+      continue;
+    }
+    const scanned =
+      char === '"' || char === "'"
+        ? scanText(body, at)
+        : isWordChar(char) || (char === "." && isDigit(body[at + 1]))
+          ? scanWord(body, at)
+          : scanOperator(body, at);
+    tokens.push(scanned.token);
+    if (scanned.token.kind === "invalid") break;
+    at = scanned.end;
+  }
+  return tokens;
+}
+
+interface Scanned {
+  token: Token;
+  end: number;
+}
+
+function invalid(message: string, at: number): Scanned {
+  return { token: { kind: "invalid", message, at }, end: at };
+}
+
+function scanOperator(body: string, at: number): Scanned {
+  const text = OPERATORS.find((operator) => body.startsWith(operator, at));
+  if (!text) return invalid(`unexpected character "${body[at]}"`, at);
+  return { token: { kind: "operator", text, at }, end: at + text.length };
+}
+
+function scanText(body: string, at: number): Scanned {
+  const quote = body[at];
+  let value = "";
+  let index = at + 1;
+  while (index < body.length && body[index] !== quote) {
+    if (body[index] !== "\\") {
+      value += body[index++];
+      continue;
+    }
+    const escape = readEscape(body, index + 1);
+    if (escape === null) return invalid(`malformed escape sequence in a text`, index);
+    value += escape.value;
+    index = escape.end;
+  }
+  if (index >= body.length) return invalid("a text is not closed by its quote", at);
+  return { token: { kind: "text", value, at }, end: index + 1 };
+}
+
+function readEscape(body: string, at: number): { value: string; end: number } | null {
+  const char = body[at];
+  if (char === undefined) return null;
+  if (char in SIMPLE_ESCAPES) return { value: SIMPLE_ESCAPES[char], end: at + 1 };
+  if (char === "x" || char === "u") {
+    const digits = char === "x" ? 2 : 4;
+    const hex = body.slice(at + 1, at + 1 + digits);
+    if (!new RegExp(`^[0-9A-Fa-f]{${digits}}$`).test(hex)) return null;
+    return { value: String.fromCharCode(parseInt(hex, 16)), end: at + 1 + digits };
+  }
+  return { value: char, end: at + 1 };
+}
+
+function scanWord(body: string, at: number): Scanned {
+  return scanQualifiedReference(body, at) ?? scanNumberOrName(body, at);
+}
+
+function scanQualifiedReference(body: string, at: number): Scanned | null {
+  const sheet = matchAt(SHEET_PREFIX, body, at);
+  if (sheet === null) return null;
+  const addressStart = at + sheet.length + 1;
+  const address = addressAt(body, addressStart);
+  if (address === null) return null;
+  return scanReferenceOrRange(body, at, sheet, address, addressStart + address.length);
+}
+
+function scanReferenceOrRange(
+  body: string,
+  at: number,
+  sheet: string | null,
+  address: string,
+  end: number,
+): Scanned {
+  const last = body[end] === ":" ? addressAt(body, end + 1) : null;
+  if (last === null) return { token: { kind: "reference", sheet, address, at }, end };
+  const token: Token = {
+    kind: "range",
+    sheet,
+    first: gridPointOf(address)!,
+    last: gridPointOf(last)!,
+    at,
+  };
+  return { token, end: end + 1 + last.length };
+}
+
+function scanNumberOrName(body: string, at: number): Scanned {
+  const number = isDigit(body[at]) || body[at] === "." ? matchAt(NUMBER_LITERAL, body, at) : null;
+  if (number !== null) {
+    const end = at + number.length;
+    if (isWordChar(body[end]) || body[end] === ".") return invalid("malformed number", at);
+    return { token: { kind: "number", value: Number(number), at }, end };
+  }
+  const word = matchAt(WORD, body, at)!;
+  const end = at + word.length;
+  if (isFollowedByParenthesis(body, end))
+    return { token: { kind: "function", name: word, at }, end };
+  if (gridPointOf(word)) return scanReferenceOrRange(body, at, null, word, end);
+  if (word === "true" || word === "false") {
+    return { token: { kind: "logical", value: word === "true", at }, end };
+  }
+  return invalid(`unknown name "${word}"`, at);
+}
+
+function isFollowedByParenthesis(body: string, at: number): boolean {
+  let index = at;
+  while (index < body.length && WHITESPACE.test(body[index])) index++;
+  return body[index] === "(";
+}

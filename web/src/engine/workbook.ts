@@ -1,0 +1,345 @@
+import { CycleFinder, orderByPrecedents } from "./dependencyGraph";
+import { evaluateParsed } from "./evaluator";
+import {
+  callsVolatile,
+  parseFormula,
+  precedentsOf,
+  rangeAddresses,
+  VOLATILE_FUNCTIONS,
+  type EvaluationContext,
+  type FormulaFunction,
+  type ParsedFormula,
+} from "./formula";
+import { BUILT_IN_FUNCTIONS } from "./functions";
+import { gridPointOf } from "./tokenizer";
+import { displayNumber, isFormula, leadingNumber, type Content, type Value } from "./values";
+
+/** Address to content as entered; cells without content are left out. */
+export type CellMap = Record<string, Content>;
+/** Sheet name to its cell map. */
+export type WorkbookData = Record<string, CellMap>;
+
+export const CYCLE_ERROR = "#CYCLE!";
+export const FORMULA_ERROR = "#ERROR!";
+
+function splitQualifiedName(qualifiedName: string): [string, string] {
+  const bang = qualifiedName.indexOf("!");
+  return [qualifiedName.slice(0, bang), qualifiedName.slice(bang + 1)];
+}
+
+export class Cell {
+  raw: Content = undefined;
+  value: Value = undefined;
+  precedents = new Set<string>();
+  dependents = new Set<string>();
+  isVolatile = false;
+  /** The formula body read once, kept for as long as the content stays the same. */
+  private formula: ParsedFormula | null = null;
+  private readonly fullName: string;
+
+  constructor(
+    readonly sheet: Sheet,
+    readonly name: string,
+  ) {
+    this.fullName = `${sheet.name}!${name}`;
+  }
+
+  get qualifiedName(): string {
+    return this.fullName;
+  }
+
+  private get workbook(): Workbook {
+    return this.sheet.workbook;
+  }
+
+  set(content: Content): void {
+    const workbook = this.workbook;
+    for (const precedent of this.precedents) {
+      workbook.findCell(precedent)?.dependents.delete(this.fullName);
+    }
+    if (this.isVolatile) {
+      workbook.removeVolatileCell(this.fullName);
+      this.isVolatile = false;
+    }
+    this.raw = content;
+    this.precedents.clear();
+    this.formula = isFormula(content) ? parseFormula(content.slice(1)) : null;
+    if (this.formula) this.linkPrecedents(this.formula);
+    workbook.markDirty(this.fullName);
+  }
+
+  private linkPrecedents(formula: ParsedFormula): void {
+    const workbook = this.workbook;
+    for (const precedent of precedentsOf(formula, this.sheet.name, workbook.context)) {
+      this.precedents.add(precedent);
+      workbook.getCell(precedent).dependents.add(this.fullName);
+    }
+  }
+
+  evaluate(): Value {
+    this.value = this.computeValue();
+    return this.value;
+  }
+
+  private computeValue(): Value {
+    if (!isFormula(this.raw)) return this.raw;
+    const body = this.raw.slice(1);
+    this.checkVolatileFunctions(body);
+    try {
+      return evaluateParsed(this.parsed(body), this.sheet.name, this.workbook.context);
+    } catch (error) {
+      console.error(`Error evaluating formula in ${this.fullName}:`, error);
+      return FORMULA_ERROR;
+    }
+  }
+
+  private parsed(body: string): ParsedFormula {
+    return this.formula?.body === body ? this.formula : parseFormula(body);
+  }
+
+  checkVolatileFunctions(body: string): void {
+    const volatile = callsVolatile(this.parsed(body), this.workbook.getFunctions());
+    if (volatile === this.isVolatile) return;
+    this.isVolatile = volatile;
+    if (volatile) this.workbook.addVolatileCell(this.fullName);
+    else this.workbook.removeVolatileCell(this.fullName);
+  }
+
+  isFunction(token: string): boolean {
+    return this.workbook.getFunctions().has(token.toUpperCase());
+  }
+
+  /** The numbers a range such as "A1:B3" reads; a malformed range text is an error. */
+  expandRange(rangeText: string, sheetName: string = this.sheet.name): number[] {
+    const [firstText, lastText, ...rest] = rangeText.split(":");
+    const first = gridPointOf(firstText);
+    const last = lastText === undefined ? null : gridPointOf(lastText);
+    if (!first || !last || rest.length > 0) throw new Error(`"${rangeText}" is not a range`);
+    const context = this.workbook.context;
+    return rangeAddresses(first, last).map((address) =>
+      leadingNumber(context.getValue(`${sheetName}!${address}`)),
+    );
+  }
+}
+
+export class Sheet {
+  readonly cells = new Map<string, Cell>();
+
+  constructor(
+    readonly name: string,
+    readonly workbook: Workbook,
+  ) {}
+
+  getCell(address: string): Cell {
+    let cell = this.cells.get(address);
+    if (!cell) {
+      cell = new Cell(this, address);
+      this.cells.set(address, cell);
+      this.workbook.indexCell(cell);
+    }
+    return cell;
+  }
+
+  setCell(address: string, content: Content): void {
+    this.getCell(address).set(content);
+  }
+
+  getCellValue(address: string): Value {
+    return this.cells.get(address)?.value;
+  }
+
+  getAllCells(): Map<string, Cell> {
+    return this.cells;
+  }
+
+  toJSON(): CellMap {
+    const map: CellMap = {};
+    for (const [address, cell] of this.cells) {
+      if (cell.raw !== undefined && cell.raw !== "") map[address] = cell.raw;
+    }
+    return map;
+  }
+
+  fromJSON(map: CellMap): void {
+    for (const [address, content] of Object.entries(map)) {
+      // Stored data may write an empty cell as null.
+      this.setCell(address, content ?? undefined);
+    }
+  }
+}
+
+export class Workbook {
+  readonly sheets = new Map<string, Sheet>();
+  readonly _dirty = new Set<string>();
+  readonly _functions = new Map<string, FormulaFunction>();
+  readonly _volatileCells = new Set<string>();
+  /** Every cell by qualified name, so that the recalculation never splits names. */
+  private readonly cellsByName = new Map<string, Cell>();
+
+  /** How formulas of this workbook see its cells. */
+  readonly context: EvaluationContext = {
+    getValue: (name) => displayNumber(this.cellsByName.get(name)?.value),
+    getContent: (name) => this.cellsByName.get(name)?.raw,
+    hasSheet: (name) => this.sheets.has(name),
+    functions: this._functions,
+  };
+
+  constructor() {
+    for (const [name, fn] of BUILT_IN_FUNCTIONS) this.addFunction(name, fn);
+  }
+
+  addSheet(name: string): Sheet {
+    this.sheets.get(name)?.cells.forEach((cell) => this.cellsByName.delete(cell.qualifiedName));
+    const sheet = new Sheet(name, this);
+    this.sheets.set(name, sheet);
+    return sheet;
+  }
+
+  getSheet(name: string): Sheet | undefined {
+    return this.sheets.get(name);
+  }
+
+  /** @internal Called by a sheet for every cell it creates. */
+  indexCell(cell: Cell): void {
+    this.cellsByName.set(cell.qualifiedName, cell);
+  }
+
+  /** The cell if it exists, without creating it. */
+  findCell(qualifiedName: string): Cell | undefined {
+    return this.cellsByName.get(qualifiedName);
+  }
+
+  getCell(qualifiedName: string): Cell {
+    const existing = this.cellsByName.get(qualifiedName);
+    if (existing) return existing;
+    const [sheetName, address] = splitQualifiedName(qualifiedName);
+    const sheet = this.sheets.get(sheetName);
+    if (!sheet) throw new Error(`Sheet "${sheetName}" not found`);
+    return sheet.getCell(address);
+  }
+
+  setCell(qualifiedName: string, content: Content): void {
+    this.getCell(qualifiedName).set(content);
+  }
+
+  markDirty(qualifiedName: string): void {
+    const work = [qualifiedName];
+    this.drainDirty(work);
+    for (const volatile of this._volatileCells) {
+      if (this._dirty.has(volatile)) continue;
+      this._dirty.add(volatile);
+      this.queueDependents(volatile, work);
+    }
+    this.drainDirty(work);
+  }
+
+  private drainDirty(work: string[]): void {
+    // A growing array read front to back: a queue without the cost of shifting.
+    for (let index = 0; index < work.length; index++) {
+      const name = work[index];
+      if (this._dirty.has(name)) continue;
+      this._dirty.add(name);
+      this.queueDependents(name, work);
+    }
+    work.length = 0;
+  }
+
+  private queueDependents(name: string, work: string[]): void {
+    const cell = this.cellsByName.get(name);
+    if (cell) for (const dependent of cell.dependents) work.push(dependent);
+  }
+
+  private readonly precedentsOf = (name: string): Iterable<string> =>
+    this.cellsByName.get(name)?.precedents ?? [];
+
+  topologicalSort(names: Set<string>): string[] {
+    const { order, cycleMembers } = orderByPrecedents(names, this.precedentsOf);
+    if (cycleMembers.size > 0) {
+      console.warn("Обнаружены циклические зависимости в ячейках:", [...cycleMembers]);
+    }
+    return order;
+  }
+
+  detectCycle(qualifiedName: string): boolean {
+    return new CycleFinder(this.precedentsOf).reachesCycle(qualifiedName);
+  }
+
+  recalc(): void {
+    if (this._dirty.size === 0) return;
+    const order = this.topologicalSort(this._dirty);
+    this._dirty.clear();
+    // One finder for the whole pass: the graph does not change while values are computed.
+    const cycles = new CycleFinder(this.precedentsOf);
+    for (const name of order) this.recomputeCell(name, cycles);
+  }
+
+  private recomputeCell(name: string, cycles: CycleFinder): void {
+    try {
+      if (cycles.reachesCycle(name)) {
+        console.error(`Циклическая зависимость обнаружена для ячейки ${name}`);
+        this.getCell(name).value = CYCLE_ERROR;
+      } else {
+        this.getCell(name).evaluate();
+      }
+    } catch (error) {
+      console.error(`Ошибка при пересчете ячейки ${name}:`, error);
+      const cell = this.findCell(name);
+      if (cell) cell.value = FORMULA_ERROR;
+    }
+  }
+
+  getValue(qualifiedName: string): Value {
+    if (this._dirty.size > 0) this.recalc();
+    return displayNumber(this.getCell(qualifiedName).value);
+  }
+
+  addVolatileCell(qualifiedName: string): void {
+    this._volatileCells.add(qualifiedName);
+  }
+
+  removeVolatileCell(qualifiedName: string): void {
+    this._volatileCells.delete(qualifiedName);
+  }
+
+  getVolatileCells(): Set<string> {
+    return new Set(this._volatileCells);
+  }
+
+  addFunction(name: string, fn: FormulaFunction): void {
+    const key = name.toUpperCase();
+    this._functions.set(key, fn);
+    if (VOLATILE_FUNCTIONS.has(key)) this.markAllVolatileCellsDirty();
+  }
+
+  getFunctions(): Map<string, FormulaFunction> {
+    return this._functions;
+  }
+
+  markAllVolatileCellsDirty(): void {
+    for (const name of [...this._volatileCells]) this.markDirty(name);
+  }
+
+  toJSON(): WorkbookData {
+    const data: WorkbookData = {};
+    for (const [name, sheet] of this.sheets) data[name] = sheet.toJSON();
+    return data;
+  }
+
+  /**
+   * Merges data into the workbook. All named sheets exist before any cell is filled, so a
+   * formula that reads a sheet listed after its own is linked to it whatever the key order.
+   */
+  fromJSON(data: WorkbookData): void {
+    for (const name of Object.keys(data)) {
+      if (!this.sheets.has(name)) this.addSheet(name);
+    }
+    for (const [name, map] of Object.entries(data)) this.sheets.get(name)!.fromJSON(map);
+  }
+
+  clear(): void {
+    this.sheets.clear();
+    this.cellsByName.clear();
+    this._dirty.clear();
+    this._volatileCells.clear();
+  }
+}
