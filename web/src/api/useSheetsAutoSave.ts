@@ -1,0 +1,163 @@
+import { useIsMutating } from "@tanstack/react-query";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useDebounce } from "use-debounce";
+import type { CellMap } from "./files";
+import { sheetKeys, useCreateSheet, useTemplateSheets, useUpdateSheet } from "./sheetQueries";
+import type { SavedSheet, SheetCellMaps } from "./sheets";
+
+export interface SheetsAutoSaveOptions {
+  templateId?: string;
+  autoSaveDelay?: number;
+  enableAutoSave?: boolean;
+}
+
+export interface SheetsAutoSave {
+  isSaving: boolean;
+  isLoading: boolean;
+  isDataChanged: boolean;
+  hasUnsavedChanges: boolean;
+  lastSaveError: string | null;
+  lastSavedRevision: number;
+  sheets: Record<string, SavedSheet>;
+  manualSave: () => Promise<void>;
+  loadSavedSheets: () => SheetCellMaps;
+  loadSheets: () => Promise<Record<string, SavedSheet>>;
+  getCurrentData: () => SheetCellMaps;
+  clearError: () => void;
+}
+
+const isEmpty = (cells: CellMap | SheetCellMaps) => Object.keys(cells).length === 0;
+
+// A later record of the same name replaces an earlier one.
+function sheetsByName(sheets: SavedSheet[] | undefined): Record<string, SavedSheet> {
+  return Object.fromEntries((sheets ?? []).map((sheet) => [sheet.name, sheet]));
+}
+
+function useSaveErrorText(
+  listFailed: boolean,
+  createError: Error | null,
+  updateError: Error | null,
+  setLastSaveError: (text: string) => void,
+) {
+  useEffect(() => {
+    if (listFailed) setLastSaveError("Ошибка загрузки листов");
+    else if (createError) setLastSaveError(createError.message);
+    else if (updateError) setLastSaveError(updateError.message);
+  }, [listFailed, createError, updateError, setLastSaveError]);
+}
+
+export function useSheetsAutoSave(
+  getCurrentData: () => SheetCellMaps,
+  isCalculating: boolean,
+  revision: number,
+  { templateId, autoSaveDelay = 2000, enableAutoSave = true }: SheetsAutoSaveOptions = {},
+): SheetsAutoSave {
+  const sheetsQuery = useTemplateSheets(templateId);
+  const createMutation = useCreateSheet();
+  const updateMutation = useUpdateSheet();
+  const isSaving = useIsMutating({ mutationKey: sheetKeys.mutations }) > 0;
+  const [lastSavedRevision, setLastSavedRevision] = useState(0);
+  const [lastSaveError, setLastSaveError] = useState<string | null>(null);
+  const [debouncedRevision] = useDebounce(revision, autoSaveDelay);
+  const sheets = useMemo(() => sheetsByName(sheetsQuery.data?.sheets), [sheetsQuery.data]);
+
+  useSaveErrorText(
+    sheetsQuery.isError,
+    createMutation.error,
+    updateMutation.error,
+    setLastSaveError,
+  );
+
+  const { mutateAsync: create } = createMutation;
+  const { mutateAsync: update } = updateMutation;
+  const saveSheets = useCallback(
+    // `revisionAtStart` is recorded as saved once every request has succeeded.
+    async (data: SheetCellMaps, revisionAtStart: number) => {
+      if (!templateId) return;
+      const names = [...new Set([...Object.keys(data), ...Object.keys(sheets)])];
+      if (names.length === 0) return;
+      setLastSaveError(null);
+      const requests = names.map((name) => {
+        const cells = data[name] ?? {};
+        const saved = sheets[name];
+        if (saved) return update({ sheetId: saved.id, data: { cells } });
+        if (!isEmpty(cells)) return create({ name, cells, template_id: templateId });
+        return undefined;
+      });
+      try {
+        await Promise.all(requests);
+        setLastSavedRevision(revisionAtStart);
+      } catch (error) {
+        const message = (error instanceof Error && error.message) || "Неизвестная ошибка";
+        setLastSaveError(message);
+        console.error("❌ Ошибка при сохранении листов:", message);
+      }
+    },
+    [templateId, sheets, create, update],
+  );
+
+  // One automatic attempt per settled revision: a failed save waits for the next change (or a
+  // manual save) instead of being repeated as soon as the previous request has ended. Saving also
+  // waits for the saved sheets, since a save without them would create a second sheet of a name.
+  const attemptedRevision = useRef(0);
+  const listLoading = sheetsQuery.isLoading;
+  useEffect(() => {
+    if (!enableAutoSave || !templateId || isCalculating || isSaving || listLoading) return;
+    if (debouncedRevision <= lastSavedRevision || debouncedRevision <= attemptedRevision.current) {
+      return;
+    }
+    attemptedRevision.current = debouncedRevision;
+    const data = getCurrentData();
+    if (!isEmpty(data)) void saveSheets(data, revision);
+  }, [
+    debouncedRevision,
+    revision,
+    lastSavedRevision,
+    enableAutoSave,
+    templateId,
+    isCalculating,
+    isSaving,
+    listLoading,
+    getCurrentData,
+    saveSheets,
+  ]);
+
+  const manualSave = useCallback(async () => {
+    const data = getCurrentData();
+    if (!isEmpty(data)) await saveSheets(data, revision);
+  }, [getCurrentData, saveSheets, revision]);
+
+  const loadSavedSheets = useCallback(
+    () =>
+      Object.fromEntries(
+        Object.entries(sheets)
+          .filter(([, sheet]) => sheet.cells && !isEmpty(sheet.cells))
+          .map(([name, sheet]) => [name, sheet.cells]),
+      ),
+    [sheets],
+  );
+
+  const { refetch } = sheetsQuery;
+  const loadSheets = useCallback(async () => {
+    const { data } = await refetch();
+    return sheetsByName(data?.sheets);
+  }, [refetch]);
+
+  const clearError = useCallback(() => setLastSaveError(null), []);
+  const isDataChanged = revision > lastSavedRevision;
+
+  return {
+    isSaving,
+    isLoading: sheetsQuery.isLoading,
+    isDataChanged,
+    hasUnsavedChanges: isDataChanged && !isSaving,
+    lastSaveError,
+    lastSavedRevision,
+    sheets,
+    manualSave,
+    loadSavedSheets,
+    loadSheets,
+    getCurrentData,
+    clearError,
+  };
+}
