@@ -30,11 +30,12 @@ export function useSpreadsheetEngine({ sheets, initialData = NO_DATA }: Spreadsh
     return () => engine.stop();
   }, [engine, sheetNames]);
 
-  // Compared as text: callers may pass equal data as a new object on every render.
+  // Compared as text: callers may pass equal data as a new object on every render. This
+  // effect runs after the one above, so the workbook exists by then.
   const initialText = JSON.stringify(initialData);
   useEffect(() => {
     engine.supplyInitialData(initialText);
-  }, [engine, workbook, initialText]);
+  }, [engine, initialText]);
 
   return useMemo(
     () => ({
