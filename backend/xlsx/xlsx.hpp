@@ -15,7 +15,7 @@ namespace kalvor::xlsx {
 // what() is a Russian message for a person.
 class XlsxError : public std::runtime_error {
 public:
-  XlsxError(int status, const std::string& message) : std::runtime_error(message), status(status) {}
+  XlsxError(int status, const std::string &message) : std::runtime_error(message), status(status) {}
   int status;
 };
 
@@ -32,7 +32,7 @@ TemplateCells read_template(std::string_view xlsx_bytes);
 // Writes `cells_to_update` (address -> number, string, bool or null) into the first sheet of a copy
 // of `xlsx_bytes` and sets its print area when `print_area` is not empty. Returns the new package.
 // Throws XlsxError(400) for a bad address or print area, or for a package it cannot read.
-std::string make_protocol(std::string_view xlsx_bytes, const boost::json::object& cells_to_update,
+std::string make_protocol(std::string_view xlsx_bytes, const boost::json::object &cells_to_update,
                           std::string_view print_area);
 
 // True when the bytes are an OLE2 compound file (the old binary .xls format).
@@ -40,7 +40,7 @@ bool is_legacy_xls(std::string_view bytes);
 
 // Converts an .xls file to .xlsx with LibreOffice (`soffice`, run without a shell in a private
 // temporary folder, killed after `time_limit`). Throws XlsxError(415) when the conversion fails.
-std::string convert_xls_to_xlsx(std::string_view xls_bytes, const std::string& soffice,
+std::string convert_xls_to_xlsx(std::string_view xls_bytes, const std::string &soffice,
                                 std::chrono::seconds time_limit);
 
 } // namespace kalvor::xlsx

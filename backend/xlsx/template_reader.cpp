@@ -1,0 +1,181 @@
+// read_template: the first worksheet of an uploaded template as the browser's cell map.
+
+#include "xlsx.hpp"
+
+#include "cell_formats.hpp"
+#include "cell_texts.hpp"
+#include "excel_text.hpp"
+#include "limits.hpp"
+#include "package_layout.hpp"
+#include "serial_dates.hpp"
+#include "sheet_positions.hpp"
+#include "xml_part.hpp"
+#include "zip_archive.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace kalvor::xlsx {
+namespace {
+
+struct SheetContext {
+  const std::vector<std::string> &shared_strings;
+  const CellFormats &formats;
+  DateSystem date_system;
+};
+
+[[noreturn]] void throw_bad_cell(const std::string &address, std::string_view what) {
+  throw XlsxError(400,
+                  "Файл Excel повреждён: ячейка " + address + " содержит " + std::string(what));
+}
+
+double parse_number(std::string_view text, const std::string &address) {
+  double number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number))
+    throw_bad_cell(address, "некорректное число «" + std::string(text) + "»");
+  return number;
+}
+
+// Whole numbers go out as JSON integers, so that 21 reaches the browser as 21 and not 2.1E1.
+boost::json::value json_number(double number) {
+  constexpr double kExactIntegers = 9007199254740992.0; // 2^53
+  if (std::trunc(number) == number && std::fabs(number) < kExactIntegers)
+    return static_cast<std::int64_t>(number);
+  return number;
+}
+
+boost::json::value number_content(std::string_view text, pugi::xml_node cell,
+                                  const SheetContext &context, const std::string &address) {
+  const double number = parse_number(text, address);
+  const ShownAs shown = context.formats.shown_as(cell.attribute("s").as_uint(0));
+  if (shown.kind != ShownAs::number)
+    if (auto formatted = format_serial(number, shown, context.date_system))
+      return boost::json::string(*formatted);
+  return json_number(number);
+}
+
+boost::json::value boolean_content(std::string_view text, const std::string &address) {
+  if (text == "1" || text == "true")
+    return true;
+  if (text == "0" || text == "false")
+    return false;
+  throw_bad_cell(address, "некорректное логическое значение «" + std::string(text) + "»");
+}
+
+boost::json::value shared_string_content(std::string_view text, const SheetContext &context,
+                                         const std::string &address) {
+  std::size_t index = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+  if (error != std::errc() || end != text.data() + text.size() ||
+      index >= context.shared_strings.size())
+    throw_bad_cell(address, "ссылку на несуществующую строку");
+  return boost::json::string(context.shared_strings[index]);
+}
+
+boost::json::value date_content(std::string_view text, pugi::xml_node cell,
+                                const SheetContext &context, const std::string &address) {
+  const ShownAs shown = context.formats.shown_as(cell.attribute("s").as_uint(0));
+  const auto formatted = format_iso_date(text, shown.seconds);
+  if (!formatted)
+    throw_bad_cell(address, "некорректную дату «" + std::string(text) + "»");
+  return boost::json::string(*formatted);
+}
+
+// The content a cell shows, or nothing for an empty cell, an empty text and a formula whose
+// result was never stored.
+std::optional<boost::json::value> cell_content(pugi::xml_node cell, const SheetContext &context,
+                                               const std::string &address) {
+  const std::string_view type = cell.attribute("t").value();
+  if (type == "inlineStr") {
+    std::string text = item_text(child_named(cell, "is"));
+    if (text.empty())
+      return std::nullopt;
+    return boost::json::string(text);
+  }
+  const pugi::xml_node value = child_named(cell, "v");
+  if (!value)
+    return std::nullopt;
+  const std::string_view text = value.text().get();
+  if (type.empty() || type == "n")
+    return text.empty() ? std::nullopt
+                        : std::optional(number_content(text, cell, context, address));
+  if (type == "s")
+    return shared_string_content(text, context, address);
+  if (type == "b")
+    return boolean_content(text, address);
+  if (type == "d")
+    return date_content(text, cell, context, address);
+  if (type == "str" || type == "e") {
+    std::string decoded = type == "str" ? decode_excel_escapes(text) : std::string(text);
+    if (decoded.empty())
+      return std::nullopt;
+    return boost::json::string(decoded);
+  }
+  throw_bad_cell(address, "неизвестный тип значения «" + std::string(type) + "»");
+}
+
+void read_cells(pugi::xml_node sheet_data, const SheetContext &context,
+                boost::json::object &cells) {
+  std::size_t count = 0;
+  int row_number = 0;
+  for (pugi::xml_node row : sheet_data.children()) {
+    if (local_name(row) != "row")
+      continue;
+    row_number = row_position(row, row_number);
+    int column = 0;
+    for (pugi::xml_node cell : row.children()) {
+      if (local_name(cell) != "c")
+        continue;
+      if (++count > limits::kMaxSheetCells)
+        throw XlsxError(413, "Лист Excel слишком большой: больше " +
+                                 std::to_string(limits::kMaxSheetCells) + " ячеек");
+      const CellRef position = cell_position(cell, row_number, column);
+      column = position.column;
+      const std::string address = format_cell(position);
+      if (auto content = cell_content(cell, context, address))
+        cells.insert_or_assign(address, *std::move(content));
+      else
+        cells.erase(address);
+    }
+  }
+}
+
+boost::json::array read_merged(pugi::xml_node worksheet) {
+  boost::json::array merged;
+  for (pugi::xml_node area : child_named(worksheet, "mergeCells").children()) {
+    if (local_name(area) != "mergeCell")
+      continue;
+    const auto range = parse_range(area.attribute("ref").value(), {.any_case = true});
+    if (!range)
+      throw XlsxError(400, "Файл Excel повреждён: некорректная объединённая область «" +
+                               std::string(area.attribute("ref").value()) + "»");
+    merged.push_back(
+        boost::json::object{{"from", format_cell(range->first)}, {"to", format_cell(range->last)}});
+  }
+  return merged;
+}
+
+} // namespace
+
+TemplateCells read_template(std::string_view xlsx_bytes) {
+  if (is_legacy_xls(xlsx_bytes))
+    throw XlsxError(415, "Формат .xls не поддерживается: сохраните файл как .xlsx");
+  const ZipArchive archive(xlsx_bytes);
+  const PackageLayout layout = read_layout(archive);
+  const auto shared_strings = read_shared_strings(archive, layout.related_part("sharedStrings"));
+  const CellFormats formats(archive, layout.related_part("styles"));
+
+  pugi::xml_document sheet;
+  parse_part(sheet, archive.read(layout.first_sheet.part), layout.first_sheet.part);
+  const pugi::xml_node worksheet = sheet.document_element();
+
+  TemplateCells result;
+  read_cells(child_named(worksheet, "sheetData"), {shared_strings, formats, layout.date_system},
+             result.cells);
+  result.merged = read_merged(worksheet);
+  return result;
+}
+
+} // namespace kalvor::xlsx
