@@ -29,8 +29,12 @@ export function assertSuccess(response: Response): void {
   if (!isSuccess(response)) throw new Error(statusMessage(response.status));
 }
 
-export async function readJson<T>(response: Response): Promise<T> {
-  assertSuccess(response);
+// Fails with `failure` on a status outside 200-299, by default the plain status message.
+export async function readJson<T>(
+  response: Response,
+  failure = statusMessage(response.status),
+): Promise<T> {
+  if (!isSuccess(response)) throw new Error(failure);
   return (await response.json()) as T;
 }
 

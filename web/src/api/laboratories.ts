@@ -1,4 +1,4 @@
-import { apiFetch, isSuccess, jsonRequest } from "./http";
+import { apiFetch, isSuccess, jsonRequest, readJson } from "./http";
 
 export interface ConditionType {
   id: string;
@@ -38,20 +38,14 @@ function itemPath(collection: string, id: string): string {
   return `${collection}${encodeURIComponent(id)}`;
 }
 
-// Fails with the operation's own text on any status outside 200-299.
-async function answerOf<T>(response: Response, failure: string): Promise<T> {
-  if (!isSuccess(response)) throw new Error(failure);
-  return (await response.json()) as T;
-}
-
 // A 404 for a single record means that it does not exist, which is not a failure.
 async function answerOrNone<T>(response: Response, failure: string): Promise<T | null> {
   if (response.status === 404) return null;
-  return answerOf<T>(response, failure);
+  return readJson<T>(response, failure);
 }
 
 export async function listLaboratories(): Promise<Laboratory[]> {
-  const answer = await answerOf<{ laboratories: Laboratory[] }>(
+  const answer = await readJson<{ laboratories: Laboratory[] }>(
     await apiFetch("/laboratories/"),
     "Ошибка загрузки лабораторий",
   );
@@ -80,7 +74,7 @@ export function dailyConditionsPath(query: DailyConditionsQuery): string {
 export async function listDailyConditions(
   query: DailyConditionsQuery,
 ): Promise<DailyConditionsRecord[]> {
-  const answer = await answerOf<{ daily_conditions: DailyConditionsRecord[] }>(
+  const answer = await readJson<{ daily_conditions: DailyConditionsRecord[] }>(
     await apiFetch(dailyConditionsPath(query)),
     "Ошибка загрузки условий",
   );
@@ -116,7 +110,7 @@ export async function updateDailyConditions(
   id: string,
   body: DailyConditionsBody,
 ): Promise<string> {
-  const answer = await answerOf<{ id: string }>(
+  const answer = await readJson<{ id: string }>(
     await apiFetch(itemPath("/daily-conditions/", id), jsonRequest("PATCH", body)),
     "Ошибка обновления условий",
   );
