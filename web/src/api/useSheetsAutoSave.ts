@@ -108,6 +108,8 @@ export function useSheetsAutoSave(
     }
     attemptedRevision.current = debouncedRevision;
     const data = getCurrentData();
+    // Saving is this effect's work on the backend; clearing the previous error belongs to it.
+    // eslint-disable-next-line react-hooks/set-state-in-effect
     if (!isEmpty(data)) void saveSheets(data, revision);
   }, [
     debouncedRevision,

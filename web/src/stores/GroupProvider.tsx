@@ -59,26 +59,22 @@ export function GroupProvider({ children }: { children: ReactNode }) {
   const isLoading = query.isLoading || add.isPending || update.isPending || remove.isPending;
   const error = query.error ?? add.error ?? update.error ?? remove.error ?? null;
 
+  const { refetch } = query;
+  const { mutateAsync: addGroup } = add;
+  const { mutateAsync: sendUpdate } = update;
+  const { mutateAsync: deleteGroup } = remove;
   const value = useMemo<GroupContextValue>(
     () => ({
       groups,
       isLoading,
       error,
-      refetchGroups: query.refetch,
-      addGroup: add.mutateAsync,
-      updateGroup: (id, input) => update.mutateAsync({ id, input }),
-      deleteGroup: remove.mutateAsync,
+      refetchGroups: refetch,
+      addGroup,
+      updateGroup: (id, input) => sendUpdate({ id, input }),
+      deleteGroup,
       getGroupById: (id) => groups.find((group) => group.id === id),
     }),
-    [
-      groups,
-      isLoading,
-      error,
-      query.refetch,
-      add.mutateAsync,
-      update.mutateAsync,
-      remove.mutateAsync,
-    ],
+    [groups, isLoading, error, refetch, addGroup, sendUpdate, deleteGroup],
   );
 
   return <GroupContext.Provider value={value}>{children}</GroupContext.Provider>;

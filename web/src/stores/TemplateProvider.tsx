@@ -204,27 +204,32 @@ export function TemplateProvider({ children }: { children: ReactNode }) {
     queryFn: loadTemplateList,
     structuralSharing: false,
   });
-  const operations = useTemplateOperations(client);
+  const { add, update, remove, copy, order, group } = useTemplateOperations(client);
   const runningOperations = useIsMutating({ mutationKey: TEMPLATES_KEY });
-  const { add, update, remove, copy, order, group } = operations;
 
   const loadError = query.isError ? query.error : null;
   const operationError =
     add.error ?? update.error ?? remove.error ?? copy.error ?? order.error ?? group.error;
 
+  const { refetch } = query;
+  const { mutateAsync: sendAdd } = add;
+  const { mutateAsync: sendUpdate } = update;
+  const { mutateAsync: sendDelete } = remove;
+  const { mutateAsync: sendCopy } = copy;
+  const { mutateAsync: sendOrderChange } = order;
+  const { mutateAsync: sendGroupChange } = group;
   const value = useMemo<TemplateContextValue>(
     () => ({
       templates: query.data ?? EMPTY,
       isLoading: query.isPending || runningOperations > 0,
       error: loadError ?? operationError ?? null,
       loadError,
-      refetchTemplates: query.refetch,
-      addTemplate: (template, attributeValues) => add.mutateAsync({ template, attributeValues }),
-      updateTemplate: (template, attributeValues) =>
-        update.mutateAsync({ template, attributeValues }),
-      deleteTemplate: (id) => remove.mutateAsync(id),
+      refetchTemplates: refetch,
+      addTemplate: (template, attributeValues) => sendAdd({ template, attributeValues }),
+      updateTemplate: (template, attributeValues) => sendUpdate({ template, attributeValues }),
+      deleteTemplate: sendDelete,
       copyTemplate: (sourceId, newName, newDescription, attributeValues, groupId, flag) =>
-        copy.mutateAsync({
+        sendCopy({
           sourceId,
           newName,
           newDescription,
@@ -232,22 +237,22 @@ export function TemplateProvider({ children }: { children: ReactNode }) {
           groupId,
           copyFirstSheetEmpty: flag,
         }),
-      updateTemplateOrder: (id, newOrder) => order.mutateAsync({ id, newOrder }),
-      moveTemplateToGroup: (id, groupId) => group.mutateAsync({ id, groupId }),
+      updateTemplateOrder: (id, newOrder) => sendOrderChange({ id, newOrder }),
+      moveTemplateToGroup: (id, groupId) => sendGroupChange({ id, groupId }),
     }),
     [
       query.data,
       query.isPending,
-      query.refetch,
       runningOperations,
       loadError,
       operationError,
-      add.mutateAsync,
-      update.mutateAsync,
-      remove.mutateAsync,
-      copy.mutateAsync,
-      order.mutateAsync,
-      group.mutateAsync,
+      refetch,
+      sendAdd,
+      sendUpdate,
+      sendDelete,
+      sendCopy,
+      sendOrderChange,
+      sendGroupChange,
     ],
   );
 
