@@ -1,0 +1,65 @@
+#pragma once
+// Writes values into a worksheet part parsed for editing, as Excel itself would store them:
+// rows and cells stay in order, a new cell takes its row's or column's style, an overwritten
+// formula is gone and a shared formula's other cells keep theirs.
+
+#include "cell_address.hpp"
+
+#include <boost/json/value.hpp>
+#include <pugixml.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kalvor::xlsx {
+
+class SheetEditor {
+public:
+  // Throws XlsxError(400) when the part is not a worksheet or its positions are malformed.
+  explicit SheetEditor(pugi::xml_node worksheet);
+
+  bool has_formulas() const { return has_formulas_; }
+
+  // A number, string or boolean becomes the cell's value; null empties the cell, keeping its style.
+  void write(CellRef cell, const boost::json::value &value);
+
+  // Grows the sheet's recorded used range to take in every written cell.
+  void update_dimension();
+
+private:
+  struct ColumnStyle {
+    int first, last;
+    std::string style;
+  };
+
+  pugi::xml_node find_row(int row) const;
+  pugi::xml_node make_row(int row);
+  pugi::xml_node find_cell(pugi::xml_node row, int column) const;
+  pugi::xml_node make_cell(pugi::xml_node row, CellRef cell);
+  std::string style_for_new_cell(pugi::xml_node row, int column) const;
+  void clear_content(pugi::xml_node cell, CellRef at);
+  void pass_on_shared_formula(pugi::xml_node formula, CellRef master);
+  void set_value(pugi::xml_node cell, const boost::json::value &value);
+  void record_written(CellRef cell);
+  std::string named(const char *local) const { return prefix_ + local; }
+
+  pugi::xml_node worksheet_;
+  pugi::xml_node sheet_data_;
+  std::string prefix_;
+  std::map<int, pugi::xml_node> rows_;
+  std::vector<ColumnStyle> column_styles_;
+  bool has_formulas_ = false;
+  std::optional<CellRange> written_;
+};
+
+// Removes the stored results of every formula in a worksheet, so that the programs opening the
+// file compute them instead of showing results from before the edit. Returns whether there was
+// any formula.
+bool drop_formula_results(pugi::xml_node worksheet);
+
+// Whether a worksheet part's text holds any formula, without building its tree.
+bool text_has_formulas(std::string_view worksheet_xml);
+
+} // namespace kalvor::xlsx
