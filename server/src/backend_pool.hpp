@@ -1,0 +1,59 @@
+#pragma once
+
+#include "backend_stream.hpp"
+#include "backend_url.hpp"
+#include "proxy_settings.hpp"
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/context.hpp>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kalvor {
+
+// Opens connections to the backend (directly or through the configured HTTP proxy, over TLS for
+// https) and keeps idle ones for reuse. Shared by every connection the server serves.
+class BackendPool {
+public:
+  BackendPool(boost::asio::io_context &io, const BackendUrl &backend, const ProxySettings &proxies);
+
+  struct Lease {
+    std::unique_ptr<BackendStream> stream;
+    bool reused = false;
+  };
+
+  // An idle connection if one is alive, else a new one; an error text when connecting fails.
+  boost::asio::awaitable<std::variant<Lease, std::string>> acquire();
+  // Opens a new connection, never reusing one.
+  boost::asio::awaitable<std::variant<Lease, std::string>> connect();
+  // Returns a connection whose last exchange ended cleanly.
+  void release(std::unique_ptr<BackendStream> stream);
+
+  // The target to write on the request line: absolute when talking to an HTTP proxy.
+  std::string request_line_target(const std::string &origin_target) const;
+  // Extra headers the proxy needs (its credentials), if any.
+  const std::string &proxy_authorization() const;
+
+private:
+  std::unique_ptr<BackendStream> take_idle();
+  boost::asio::awaitable<std::variant<BackendStream::Plain, std::string>>
+  open_tcp(const std::string &host, const std::string &port);
+  boost::asio::awaitable<std::optional<std::string>> open_tunnel(BackendStream::Plain &socket);
+
+  boost::asio::io_context &io_;
+  const BackendUrl &backend_;
+  std::optional<ProxyServer> proxy_;
+  std::string proxy_error_;
+  std::unique_ptr<boost::asio::ssl::context> tls_;
+
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<BackendStream>> idle_;
+};
+
+} // namespace kalvor

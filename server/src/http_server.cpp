@@ -1,0 +1,271 @@
+#include "http_server.hpp"
+
+#include "awaitable_tokens.hpp"
+#include "logger.hpp"
+#include "reply_writer.hpp"
+#include "router.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
+
+#include <array>
+
+namespace kalvor {
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// A request head may be this large; beyond it the request is refused with 431.
+constexpr std::uint64_t request_head_limit = (1u << 20) + 4096;
+// A request body the front end ignores is read and dropped up to this size so that the connection
+// can be kept; beyond it the connection is closed instead.
+constexpr std::size_t discardable_body_limit = 256 * 1024;
+
+std::string browser_address(const tcp::socket &socket) {
+  beast::error_code error;
+  const tcp::endpoint peer = socket.remote_endpoint(error);
+  if (error)
+    return {};
+  asio::ip::address address = peer.address();
+  if (address.is_v6() && address.to_v6().is_v4_mapped())
+    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+  return address.to_string();
+}
+
+// Answers a request that cannot be read, then closes: no handler ever sees it.
+asio::awaitable<void> refuse(beast::tcp_stream &stream, std::string_view status,
+                             std::string_view detail = {}) {
+  std::string text = "HTTP/1.1 " + std::string(status) +
+                     "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\n" +
+                     std::string(status);
+  if (!detail.empty())
+    text += ": " + std::string(detail);
+  co_await asio::async_write(stream, asio::buffer(text), as_result);
+}
+
+// A request that arrived but cannot be understood, as opposed to a connection that ended, failed
+// or timed out, which gets no answer.
+bool is_malformed_request(const beast::error_code &error) {
+  static const auto &parse_errors = http::make_error_code(http::error::bad_method).category();
+  return error.category() == parse_errors && error != http::error::end_of_stream &&
+         error != http::error::partial_message;
+}
+
+bool expects_continue(const http::request<http::buffer_body> &request) {
+  const auto it = request.find(http::field::expect);
+  return it != request.end() && beast::iequals(it->value(), "100-continue");
+}
+
+// Reads and drops the rest of a request body nobody asked for.
+asio::awaitable<bool> discard_body(BrowserConnection &browser, RequestParser &parser) {
+  std::array<char, 8192> scratch;
+  std::size_t discarded = 0;
+  while (!parser.is_done()) {
+    parser.get().body().data = scratch.data();
+    parser.get().body().size = scratch.size();
+    auto [error, n] = co_await http::async_read(browser.stream, browser.buffer, parser, as_result);
+    if (error && error != http::error::need_buffer)
+      co_return false;
+    discarded += scratch.size() - parser.get().body().size;
+    if (discarded > discardable_body_limit)
+      co_return false;
+  }
+  co_return true;
+}
+
+class Connection {
+public:
+  Connection(tcp::socket socket, Handlers handlers, ConnectionLimits limits)
+      : stream_(std::move(socket)), handlers_(handlers),
+        limits_(limits), browser_{stream_, buffer_, browser_address(stream_.socket())} {}
+
+  asio::awaitable<void> serve() {
+    bool first = true;
+    while (co_await serve_request(first))
+      first = false;
+    co_await close();
+  }
+
+private:
+  // Waits for the first byte of the next request on a kept-alive connection.
+  asio::awaitable<bool> wait_for_next_request() {
+    if (buffer_.size() > 0)
+      co_return true;
+    if (buffer_.capacity() > 64 * 1024)
+      buffer_.shrink_to_fit();
+    stream_.expires_after(limits_.idle);
+    auto [error, n] = co_await stream_.async_read_some(buffer_.prepare(512), as_result);
+    buffer_.commit(n);
+    co_return !error;
+  }
+
+  asio::awaitable<bool> serve_request(bool first) {
+    if (!first && !co_await wait_for_next_request())
+      co_return false;
+    RequestParser parser;
+    parser.header_limit(request_head_limit);
+    parser.body_limit(boost::none);
+    stream_.expires_after(limits_.request_head);
+    auto [error, n] = co_await http::async_read_header(stream_, buffer_, parser, as_result);
+    stream_.expires_never();
+    if (error == http::error::header_limit) {
+      co_await refuse(stream_, "431 Request Header Fields Too Large");
+      co_return false;
+    }
+    if (error) {
+      if (is_malformed_request(error))
+        co_await refuse(stream_, "400 Bad Request");
+      co_return false;
+    }
+    const auto &request = parser.get();
+    const std::size_t hosts = request.count(http::field::host);
+    if (hosts > 1 || (hosts == 0 && request.version() >= 11)) {
+      co_await refuse(stream_, "400 Bad Request",
+                      hosts ? "too many Host headers" : "missing required Host header");
+      co_return false;
+    }
+    const std::optional<RequestTarget> target = parse_request_target(request.target());
+    if (!target) {
+      co_await refuse(stream_, "400 Bad Request", "invalid request target");
+      co_return false;
+    }
+    const Route route = route_request(*target);
+    if (std::get_if<Destination>(&route) && std::get<Destination>(route) == Destination::api)
+      co_return co_await handlers_.forwarder.forward(browser_, parser, *target);
+    const Reply reply =
+        std::holds_alternative<RedirectTo>(route)
+            ? moved_permanently(request.method_string(), std::get<RedirectTo>(route).location)
+            : handlers_.frontend.handle({request.method_string(), *target, request.base()});
+    co_return co_await answer(parser, reply);
+  }
+
+  asio::awaitable<bool> answer(RequestParser &parser, const Reply &reply) {
+    const auto &request = parser.get();
+    // A client waiting for "100 Continue" will never send the body it announced.
+    const bool body_will_follow = !parser.is_done() && expects_continue(request);
+    const bool keep_alive = request.keep_alive() && !body_will_follow;
+    if (!co_await write_reply(
+            stream_, reply, {request.method() == http::verb::head, request.version(), keep_alive}))
+      co_return false;
+    if (parser.is_done())
+      co_return true;
+    co_return co_await discard_body(browser_, parser);
+  }
+
+  // Ends the connection so that an answer already sent is not lost to a reset: stop sending, then
+  // drain what the client still sends for a moment.
+  asio::awaitable<void> close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(std::chrono::milliseconds(500));
+    std::array<char, 4096> scratch;
+    while (true) {
+      auto [error, n] = co_await stream_.async_read_some(asio::buffer(scratch), as_result);
+      if (error)
+        break;
+    }
+    stream_.close();
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  Handlers handlers_;
+  ConnectionLimits limits_;
+  BrowserConnection browser_;
+};
+
+void log_escaped_failure(std::exception_ptr failure) {
+  if (!failure)
+    return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception &e) {
+    log_line(std::string("http: connection failed: ") + e.what());
+  }
+}
+
+asio::awaitable<void> serve_connection(tcp::socket socket, Handlers handlers,
+                                       ConnectionLimits limits) {
+  Connection connection(std::move(socket), handlers, limits);
+  co_await connection.serve();
+}
+
+asio::awaitable<void> accept_connections(tcp::acceptor &acceptor, Handlers handlers,
+                                         ConnectionLimits limits) {
+  std::chrono::milliseconds delay{0};
+  asio::steady_timer pause(acceptor.get_executor());
+  while (true) {
+    auto [error, socket] =
+        co_await acceptor.async_accept(asio::make_strand(acceptor.get_executor()), as_result);
+    if (error) {
+      // Usually out of descriptors: wait for connections to end rather than spin.
+      delay = delay.count() == 0 ? std::chrono::milliseconds(5)
+                                 : std::min(delay * 2, std::chrono::milliseconds(1000));
+      log_line("http: Accept error: " + error.message() + "; retrying in " +
+               std::to_string(delay.count()) + "ms");
+      pause.expires_after(delay);
+      co_await pause.async_wait(as_result);
+      continue;
+    }
+    delay = std::chrono::milliseconds(0);
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    const auto executor = socket.get_executor();
+    asio::co_spawn(executor, serve_connection(std::move(socket), handlers, limits),
+                   log_escaped_failure);
+  }
+}
+
+std::variant<tcp::acceptor, beast::error_code> bind_all_interfaces(asio::io_context &io,
+                                                                   unsigned short port) {
+  tcp::acceptor acceptor(io);
+  beast::error_code error;
+  acceptor.open(tcp::v6(), error);
+  if (!error)
+    acceptor.set_option(asio::ip::v6_only(false), error);
+  tcp::endpoint endpoint(tcp::v6(), port);
+  if (error) { // no IPv6 on this host
+    acceptor = tcp::acceptor(io);
+    endpoint = tcp::endpoint(tcp::v4(), port);
+    acceptor.open(tcp::v4(), error);
+    if (error)
+      return error;
+  }
+  acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+  acceptor.bind(endpoint, error);
+  if (!error)
+    acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (error)
+    return error;
+  return acceptor;
+}
+
+} // namespace
+
+std::variant<std::unique_ptr<HttpServer>, std::string> HttpServer::listen(asio::io_context &io,
+                                                                          std::int64_t port,
+                                                                          Handlers handlers,
+                                                                          ConnectionLimits limits) {
+  if (port < 0 || port > 65535)
+    return "listen tcp: address " + std::to_string(port) + ": invalid port";
+  auto bound = bind_all_interfaces(io, static_cast<unsigned short>(port));
+  if (auto *error = std::get_if<beast::error_code>(&bound))
+    return "listen tcp :" + std::to_string(port) + ": bind: " + error->message();
+  return std::make_unique<HttpServer>(std::get<tcp::acceptor>(std::move(bound)), handlers, limits);
+}
+
+void HttpServer::start() {
+  asio::co_spawn(acceptor_.get_executor(), accept_connections(acceptor_, handlers_, limits_),
+                 asio::detached);
+}
+
+} // namespace kalvor

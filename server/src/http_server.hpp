@@ -1,0 +1,49 @@
+#pragma once
+
+#include "forwarder.hpp"
+#include "frontend.hpp"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace kalvor {
+
+// What serves the requests: the router sends each to one of these.
+struct Handlers {
+  const FrontendHandler &frontend;
+  ApiForwarder &forwarder;
+};
+
+// Limits that protect the server from clients that hold connections without using them.
+struct ConnectionLimits {
+  std::chrono::seconds request_head{60}; // from the first byte of a request to its blank line
+  std::chrono::seconds idle{120};        // between requests on a kept-alive connection
+};
+
+// The HTTP/1.1 server on one port of all interfaces (IPv6 and IPv4 alike). Every connection is
+// served concurrently on the io_context's threads.
+class HttpServer {
+public:
+  // Binds the port; the listener's error text when that fails.
+  static std::variant<std::unique_ptr<HttpServer>, std::string>
+  listen(boost::asio::io_context &io, std::int64_t port, Handlers handlers,
+         ConnectionLimits limits = {});
+
+  // Starts accepting connections; they are served while the io_context runs.
+  void start();
+
+  HttpServer(boost::asio::ip::tcp::acceptor acceptor, Handlers handlers, ConnectionLimits limits)
+      : acceptor_(std::move(acceptor)), handlers_(handlers), limits_(limits) {}
+
+private:
+  boost::asio::ip::tcp::acceptor acceptor_;
+  Handlers handlers_;
+  ConnectionLimits limits_;
+};
+
+} // namespace kalvor
