@@ -11,11 +11,11 @@ namespace kalvor::backend {
 
 class Api {
 public:
-  Api(Store& store, FileSettings file_settings);
-  Api(const Api&) = delete;
-  Api& operator=(const Api&) = delete;
+  Api(Store &store, FileSettings file_settings);
+  Api(const Api &) = delete;
+  Api &operator=(const Api &) = delete;
 
-  Response handle(const Request& request) const { return router_.dispatch(request); }
+  Response handle(const Request &request) const { return router_.dispatch(request); }
 
 private:
   Auth auth_;

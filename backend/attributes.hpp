@@ -10,9 +10,9 @@
 
 namespace kalvor::backend {
 
-void add_attribute_routes(Router& router, Store& store, Auth& auth);
+void add_attribute_routes(Router &router, Store &store, Auth &auth);
 
 // Validates a definition {name, is_required?} and stores it; used by the API and the seed.
-std::int64_t insert_attribute(Database& db, const boost::json::object& definition);
+std::int64_t insert_attribute(Database &db, const boost::json::object &definition);
 
 } // namespace kalvor::backend

@@ -21,9 +21,9 @@ namespace json = boost::json;
 namespace {
 
 constexpr auto session_lifetime = std::chrono::hours(24);
-constexpr const char* password_key = "admin_password";
+constexpr const char *password_key = "admin_password";
 
-std::optional<std::string> stored_password_hash(Database& db) {
+std::optional<std::string> stored_password_hash(Database &db) {
   auto stmt = db.prepare("SELECT value FROM settings WHERE key = ?");
   stmt.bind(1, password_key);
   if (!stmt.step())
@@ -31,7 +31,7 @@ std::optional<std::string> stored_password_hash(Database& db) {
   return stmt.text(0);
 }
 
-std::string session_token(const Request& request) {
+std::string session_token(const Request &request) {
   std::string cookies = request.header("cookie");
   std::string prefix = std::string(session_cookie_name) + "=";
   std::size_t start = 0;
@@ -49,12 +49,12 @@ std::string session_token(const Request& request) {
   return {};
 }
 
-std::string cookie(const std::string& value, std::chrono::seconds max_age) {
-  return std::string(session_cookie_name) + "=" + value + "; Max-Age=" +
-         std::to_string(max_age.count()) + "; Path=/; HttpOnly; SameSite=Strict";
+std::string cookie(const std::string &value, std::chrono::seconds max_age) {
+  return std::string(session_cookie_name) + "=" + value +
+         "; Max-Age=" + std::to_string(max_age.count()) + "; Path=/; HttpOnly; SameSite=Strict";
 }
 
-bool is_loopback(const std::string& address) {
+bool is_loopback(const std::string &address) {
   boost::system::error_code error;
   auto parsed = boost::asio::ip::make_address(address, error);
   return !error && parsed.is_loopback();
@@ -68,7 +68,7 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-void write_private_file(const std::filesystem::path& path, const std::string& content) {
+void write_private_file(const std::filesystem::path &path, const std::string &content) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0)
     throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());
@@ -90,15 +90,15 @@ std::string generated_password() {
 
 } // namespace
 
-bool has_admin_password(Store& store) {
-  return store.read([](Database& db) { return stored_password_hash(db).has_value(); });
+bool has_admin_password(Store &store) {
+  return store.read([](Database &db) { return stored_password_hash(db).has_value(); });
 }
 
-void set_admin_password(Store& store, std::string_view password) {
+void set_admin_password(Store &store, std::string_view password) {
   if (password.empty())
     throw std::invalid_argument("the administrator password must not be empty");
   std::string hash = hash_password(password);
-  store.write([&](Database& db) {
+  store.write([&](Database &db) {
     db.prepare("INSERT INTO settings(key, value) VALUES(?, ?) "
                "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
         .bind(1, password_key)
@@ -108,9 +108,9 @@ void set_admin_password(Store& store, std::string_view password) {
   });
 }
 
-std::optional<std::string> ensure_admin_password(Store& store,
-                                                 const std::optional<std::string>& from_environment,
-                                                 const std::filesystem::path& password_file) {
+std::optional<std::string> ensure_admin_password(Store &store,
+                                                 const std::optional<std::string> &from_environment,
+                                                 const std::filesystem::path &password_file) {
   if (has_admin_password(store))
     return std::nullopt;
   if (from_environment && !from_environment->empty()) {
@@ -123,23 +123,23 @@ std::optional<std::string> ensure_admin_password(Store& store,
   return "administrator password generated; it is in " + password_file.string();
 }
 
-bool LoginLimiter::try_reserve(const std::string& client,
+bool LoginLimiter::try_reserve(const std::string &client,
                                std::chrono::steady_clock::time_point now) {
   std::lock_guard lock(mutex_);
   for (auto it = attempts_.begin(); it != attempts_.end();) {
-    auto& times = it->second;
+    auto &times = it->second;
     while (!times.empty() && now - times.front() >= window)
       times.pop_front();
     it = times.empty() ? attempts_.erase(it) : std::next(it);
   }
-  auto& times = attempts_[client];
+  auto &times = attempts_[client];
   if (static_cast<int>(times.size()) >= max_failures)
     return false;
   times.push_back(now);
   return true;
 }
 
-void LoginLimiter::forgive(const std::string& client) {
+void LoginLimiter::forgive(const std::string &client) {
   std::lock_guard lock(mutex_);
   auto it = attempts_.find(client);
   if (it == attempts_.end() || it->second.empty())
@@ -149,7 +149,7 @@ void LoginLimiter::forgive(const std::string& client) {
     attempts_.erase(it);
 }
 
-std::string Auth::client_address(const Request& request) {
+std::string Auth::client_address(const Request &request) {
   if (!is_loopback(request.peer))
     return request.peer;
   std::string forwarded = request.header("x-forwarded-for");
@@ -157,13 +157,14 @@ std::string Auth::client_address(const Request& request) {
   return last.empty() ? request.peer : last;
 }
 
-std::optional<std::string> Auth::session_expiry(const Request& request) {
+std::optional<std::string> Auth::session_expiry(const Request &request) {
   std::string token = session_token(request);
   if (token.empty())
     return std::nullopt;
   std::string now = now_iso();
-  return store_.read([&](Database& db) -> std::optional<std::string> {
-    auto stmt = db.prepare("SELECT expires_at FROM sessions WHERE token_sha256 = ? AND expires_at > ?");
+  return store_.read([&](Database &db) -> std::optional<std::string> {
+    auto stmt =
+        db.prepare("SELECT expires_at FROM sessions WHERE token_sha256 = ? AND expires_at > ?");
     stmt.bind(1, sha256_hex(token)).bind(2, now);
     if (!stmt.step())
       return std::nullopt;
@@ -171,17 +172,17 @@ std::optional<std::string> Auth::session_expiry(const Request& request) {
   });
 }
 
-void Auth::require_admin(const Request& request) {
+void Auth::require_admin(const Request &request) {
   if (!session_expiry(request))
     throw ApiError(403, "Действие доступно только администратору: войдите в режим администратора");
 }
 
-Response Auth::login(const Request& request) {
+Response Auth::login(const Request &request) {
   std::string password = required_string(json_body(request), "password");
   std::string client = client_address(request);
   if (!limiter_.try_reserve(client, std::chrono::steady_clock::now()))
     throw ApiError(429, "Слишком много неудачных попыток входа, повторите через минуту");
-  auto stored = store_.read([](Database& db) { return stored_password_hash(db); });
+  auto stored = store_.read([](Database &db) { return stored_password_hash(db); });
   if (!stored || !verify_password(password, *stored))
     throw ApiError(401, "Неверный пароль");
   limiter_.forgive(client);
@@ -190,22 +191,23 @@ Response Auth::login(const Request& request) {
   std::string token_sha256 = sha256_hex(token);
   auto now = std::chrono::system_clock::now();
   std::string expires_at = iso_time(now + session_lifetime);
-  store_.write([&](Database& db) {
+  store_.write([&](Database &db) {
     db.prepare("DELETE FROM sessions WHERE expires_at <= ?").bind(1, iso_time(now)).run();
     db.prepare("INSERT INTO sessions(token_sha256, expires_at) VALUES(?, ?)")
         .bind(1, token_sha256)
         .bind(2, expires_at)
         .run();
   });
-  auto response = json_response(200, json::object{{"session", token_sha256}, {"expires_at", expires_at}});
+  auto response =
+      json_response(200, json::object{{"session", token_sha256}, {"expires_at", expires_at}});
   response.headers.emplace_back("Set-Cookie", cookie(token, session_lifetime));
   return response;
 }
 
-Response Auth::logout(const Request& request) {
+Response Auth::logout(const Request &request) {
   std::string token = session_token(request);
   if (!token.empty())
-    store_.write([&](Database& db) {
+    store_.write([&](Database &db) {
       db.prepare("DELETE FROM sessions WHERE token_sha256 = ?").bind(1, sha256_hex(token)).run();
     });
   auto response = json_response(200, json::object{{"success", true}});
@@ -213,17 +215,20 @@ Response Auth::logout(const Request& request) {
   return response;
 }
 
-Response Auth::session(const Request& request) {
+Response Auth::session(const Request &request) {
   auto expiry = session_expiry(request);
   json::object answer{{"admin", expiry.has_value()}};
   answer["expires_at"] = expiry ? json::value(*expiry) : json::value(nullptr);
   return json_response(200, answer);
 }
 
-void Auth::add_routes(Router& router) {
-  router.add("POST", "/auth/login", [this](const Request& r, const PathParams&) { return login(r); });
-  router.add("POST", "/auth/logout", [this](const Request& r, const PathParams&) { return logout(r); });
-  router.add("GET", "/auth/session", [this](const Request& r, const PathParams&) { return session(r); });
+void Auth::add_routes(Router &router) {
+  router.add("POST", "/auth/login",
+             [this](const Request &r, const PathParams &) { return login(r); });
+  router.add("POST", "/auth/logout",
+             [this](const Request &r, const PathParams &) { return logout(r); });
+  router.add("GET", "/auth/session",
+             [this](const Request &r, const PathParams &) { return session(r); });
 }
 
 } // namespace kalvor::backend

@@ -16,17 +16,17 @@
 
 namespace kalvor::backend {
 
-inline constexpr const char* session_cookie_name = "kalvor_session";
+inline constexpr const char *session_cookie_name = "kalvor_session";
 
-bool has_admin_password(Store& store);
+bool has_admin_password(Store &store);
 // Replaces the password and ends every session made with the old one.
-void set_admin_password(Store& store, std::string_view password);
+void set_admin_password(Store &store, std::string_view password);
 
 // On a database without a password: takes `from_environment` when given, otherwise generates one
 // and writes it to `password_file` (mode 0600). Returns a line for the log, never the password.
-std::optional<std::string> ensure_admin_password(Store& store,
-                                                 const std::optional<std::string>& from_environment,
-                                                 const std::filesystem::path& password_file);
+std::optional<std::string> ensure_admin_password(Store &store,
+                                                 const std::optional<std::string> &from_environment,
+                                                 const std::filesystem::path &password_file);
 
 // Counts failed logins per client address over the last minute.
 class LoginLimiter {
@@ -36,8 +36,8 @@ public:
 
   // Reserves an attempt, or returns false when the client has used up its attempts. A reserved
   // attempt counts as a failure until forgive() takes it back, so parallel guesses are counted too.
-  bool try_reserve(const std::string& client, std::chrono::steady_clock::time_point now);
-  void forgive(const std::string& client);
+  bool try_reserve(const std::string &client, std::chrono::steady_clock::time_point now);
+  void forgive(const std::string &client);
 
 private:
   std::mutex mutex_;
@@ -46,25 +46,25 @@ private:
 
 class Auth {
 public:
-  explicit Auth(Store& store) : store_(store) {}
+  explicit Auth(Store &store) : store_(store) {}
 
   // Throws ApiError(403) unless the request carries a live administrator session.
-  void require_admin(const Request& request);
+  void require_admin(const Request &request);
   // The session's expiry time, when the request carries a live one.
-  std::optional<std::string> session_expiry(const Request& request);
+  std::optional<std::string> session_expiry(const Request &request);
 
-  void add_routes(Router& router);
+  void add_routes(Router &router);
 
   // The client a login is counted for: the peer, or, behind our own server on the loopback, the
   // address that server appended to X-Forwarded-For.
-  static std::string client_address(const Request& request);
+  static std::string client_address(const Request &request);
 
 private:
-  Response login(const Request& request);
-  Response logout(const Request& request);
-  Response session(const Request& request);
+  Response login(const Request &request);
+  Response logout(const Request &request);
+  Response session(const Request &request);
 
-  Store& store_;
+  Store &store_;
   LoginLimiter limiter_;
 };
 

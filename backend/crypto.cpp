@@ -18,10 +18,10 @@ constexpr std::size_t derived_length = 32;
 std::string pbkdf2(std::string_view password, std::string_view salt, int iterations) {
   std::string out(derived_length, '\0');
   if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                        reinterpret_cast<const unsigned char*>(salt.data()),
+                        reinterpret_cast<const unsigned char *>(salt.data()),
                         static_cast<int>(salt.size()), iterations, EVP_sha256(),
                         static_cast<int>(out.size()),
-                        reinterpret_cast<unsigned char*>(out.data())) != 1)
+                        reinterpret_cast<unsigned char *>(out.data())) != 1)
     throw std::runtime_error("PBKDF2 failed");
   return out;
 }
@@ -55,7 +55,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 std::string random_bytes(std::size_t count) {
   std::string out(count, '\0');
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1)
+  if (RAND_bytes(reinterpret_cast<unsigned char *>(out.data()), static_cast<int>(count)) != 1)
     throw std::runtime_error("the system's random source failed");
   return out;
 }
@@ -73,8 +73,8 @@ std::string to_hex(std::string_view bytes) {
 
 std::string sha256_hex(std::string_view bytes) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
-  return to_hex(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
+  SHA256(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), digest);
+  return to_hex(std::string_view(reinterpret_cast<const char *>(digest), sizeof digest));
 }
 
 std::string hash_password(std::string_view password, int iterations) {
@@ -88,7 +88,8 @@ bool verify_password(std::string_view password, std::string_view stored) {
   if (parts.size() != 4 || parts[0] != "pbkdf2-sha256")
     return false;
   int iterations = 0;
-  auto [end, error] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), iterations);
+  auto [end, error] =
+      std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), iterations);
   auto salt = from_hex(parts[2]);
   auto expected = from_hex(parts[3]);
   if (error != std::errc() || iterations <= 0 || !salt || !expected ||

@@ -5,7 +5,7 @@
 namespace kalvor::backend {
 namespace {
 
-[[noreturn]] void fail(sqlite3* db, int code, std::string_view what) {
+[[noreturn]] void fail(sqlite3 *db, int code, std::string_view what) {
   throw DatabaseError(sqlite3_extended_errcode(db),
                       std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
 }
@@ -14,45 +14,45 @@ namespace {
 
 bool DatabaseError::is_constraint() const { return (code & 0xff) == SQLITE_CONSTRAINT; }
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db), stmt_(nullptr) {
+Statement::Statement(sqlite3 *db, std::string_view sql) : db_(db), stmt_(nullptr) {
   int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
   if (rc != SQLITE_OK)
     fail(db, rc, "SQL prepare failed");
 }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+Statement::Statement(Statement &&other) noexcept : db_(other.db_), stmt_(other.stmt_) {
   other.stmt_ = nullptr;
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-Statement& Statement::bind(int index, std::int64_t value) {
+Statement &Statement::bind(int index, std::int64_t value) {
   if (int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK)
     fail(db_, rc, "SQL bind failed");
   return *this;
 }
 
-Statement& Statement::bind(int index, double value) {
+Statement &Statement::bind(int index, double value) {
   if (int rc = sqlite3_bind_double(stmt_, index, value); rc != SQLITE_OK)
     fail(db_, rc, "SQL bind failed");
   return *this;
 }
 
-Statement& Statement::bind(int index, std::string_view text) {
-  int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                               SQLITE_UTF8);
+Statement &Statement::bind(int index, std::string_view text) {
+  int rc =
+      sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   if (rc != SQLITE_OK)
     fail(db_, rc, "SQL bind failed");
   return *this;
 }
 
-Statement& Statement::bind(int index, std::nullptr_t) {
+Statement &Statement::bind(int index, std::nullptr_t) {
   if (int rc = sqlite3_bind_null(stmt_, index); rc != SQLITE_OK)
     fail(db_, rc, "SQL bind failed");
   return *this;
 }
 
-Statement& Statement::bind_blob(int index, std::string_view bytes) {
+Statement &Statement::bind_blob(int index, std::string_view bytes) {
   int rc = sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
   if (rc != SQLITE_OK)
     fail(db_, rc, "SQL bind failed");
@@ -86,22 +86,22 @@ std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(
 double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
 
 std::string Statement::text(int column) const {
-  auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  auto *data = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
   return data ? std::string(data, sqlite3_column_bytes(stmt_, column)) : std::string();
 }
 
 std::string Statement::blob(int column) const {
-  auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+  auto *data = static_cast<const char *>(sqlite3_column_blob(stmt_, column));
   return data ? std::string(data, sqlite3_column_bytes(stmt_, column)) : std::string();
 }
 
-Database::Database(const std::string& path) {
-  int rc = sqlite3_open_v2(path.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+Database::Database(const std::string &path) {
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    std::string message = "cannot open database " + path + ": " +
-                          (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    std::string message =
+        "cannot open database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     sqlite3_close(db_);
     throw DatabaseError(rc, message);
   }
@@ -117,8 +117,8 @@ Database::~Database() { sqlite3_close(db_); }
 
 Statement Database::prepare(std::string_view sql) { return Statement(db_, sql); }
 
-void Database::exec(const std::string& sql) {
-  char* error = nullptr;
+void Database::exec(const std::string &sql) {
+  char *error = nullptr;
   int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
   if (rc != SQLITE_OK) {
     std::string message = error ? error : sqlite3_errstr(rc);
@@ -141,13 +141,13 @@ void Database::set_user_version(int version) {
   exec("PRAGMA user_version=" + std::to_string(version));
 }
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database &db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
 
 Transaction::~Transaction() {
   if (!done_) {
     try {
       db_.exec("ROLLBACK");
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError &) {
       // A failed statement may already have ended the transaction; nothing is left to undo.
     }
   }

@@ -10,28 +10,29 @@ namespace json = boost::json;
 
 namespace {
 
-std::int64_t group_id_of(const std::string& segment) {
+std::int64_t group_id_of(const std::string &segment) {
   auto id = path_id(segment);
   if (!id)
     throw ApiError(404, "Группа не найдена");
   return *id;
 }
 
-Response list(Store& store) {
-  return store.read([](Database& db) {
+Response list(Store &store) {
+  return store.read([](Database &db) {
     json::array groups;
     auto stmt = db.prepare(R"(SELECT id, name, "order" FROM groups ORDER BY "order", id)");
     while (stmt.step())
-      groups.push_back(json::object{
-          {"id", id_text(stmt.integer(0))}, {"name", stmt.text(1)}, {"order", nullable_number(stmt, 2)}});
+      groups.push_back(json::object{{"id", id_text(stmt.integer(0))},
+                                    {"name", stmt.text(1)},
+                                    {"order", nullable_number(stmt, 2)}});
     return json_response(200, json::object{{"groups", std::move(groups)}});
   });
 }
 
-Response create(Store& store, const Request& request) {
+Response create(Store &store, const Request &request) {
   std::string name = required_name(json_body(request), "name");
   std::string now = now_iso();
-  auto id = store.write([&](Database& db) {
+  auto id = store.write([&](Database &db) {
     db.prepare(R"(INSERT INTO groups(name, "order", created_at, updated_at)
                   VALUES(?, (SELECT COALESCE(MAX("order"), 0) + 1 FROM groups), ?, ?))")
         .bind(1, name)
@@ -43,10 +44,10 @@ Response create(Store& store, const Request& request) {
   return json_response(201, json::object{{"id", id_text(id)}});
 }
 
-Response rename(Store& store, const Request& request, const std::string& segment) {
+Response rename(Store &store, const Request &request, const std::string &segment) {
   std::int64_t id = group_id_of(segment);
   std::string name = required_name(json_body(request), "name");
-  store.write([&](Database& db) {
+  store.write([&](Database &db) {
     db.prepare("UPDATE groups SET name = ?, updated_at = ? WHERE id = ?")
         .bind(1, name)
         .bind(2, now_iso())
@@ -59,9 +60,9 @@ Response rename(Store& store, const Request& request, const std::string& segment
 }
 
 // The group's templates stay, ungrouped (the foreign key sets their group_id to null).
-Response remove(Store& store, const std::string& segment) {
+Response remove(Store &store, const std::string &segment) {
   std::int64_t id = group_id_of(segment);
-  store.write([&](Database& db) {
+  store.write([&](Database &db) {
     db.prepare("DELETE FROM groups WHERE id = ?").bind(1, id).run();
     if (db.changes() == 0)
       throw ApiError(404, "Группа не найдена");
@@ -71,14 +72,15 @@ Response remove(Store& store, const std::string& segment) {
 
 } // namespace
 
-void add_group_routes(Router& router, Store& store) {
-  router.add("GET", "/groups", [&store](const Request&, const PathParams&) { return list(store); });
+void add_group_routes(Router &router, Store &store) {
+  router.add("GET", "/groups",
+             [&store](const Request &, const PathParams &) { return list(store); });
   router.add("POST", "/groups",
-             [&store](const Request& r, const PathParams&) { return create(store, r); });
+             [&store](const Request &r, const PathParams &) { return create(store, r); });
   router.add("PATCH", "/groups/{}",
-             [&store](const Request& r, const PathParams& p) { return rename(store, r, p[0]); });
+             [&store](const Request &r, const PathParams &p) { return rename(store, r, p[0]); });
   router.add("DELETE", "/groups/{}",
-             [&store](const Request&, const PathParams& p) { return remove(store, p[0]); });
+             [&store](const Request &, const PathParams &p) { return remove(store, p[0]); });
 }
 
 } // namespace kalvor::backend

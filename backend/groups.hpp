@@ -6,6 +6,6 @@
 
 namespace kalvor::backend {
 
-void add_group_routes(Router& router, Store& store);
+void add_group_routes(Router &router, Store &store);
 
 } // namespace kalvor::backend

@@ -47,7 +47,7 @@ std::string percent_decoded(std::string_view text) {
   return out;
 }
 
-void log_request(const Request& request, int status, std::chrono::steady_clock::duration took) {
+void log_request(const Request &request, int status, std::chrono::steady_clock::duration took) {
   double millis = std::chrono::duration<double, std::milli>(took).count();
   char line[1024];
   std::snprintf(line, sizeof line, "%s %.400s %d %.1fms\n", request.method.c_str(),
@@ -82,7 +82,7 @@ private:
   void on_header(beast::error_code error) {
     if (error)
       return fail_read(error);
-    const auto& header = parser_->get();
+    const auto &header = parser_->get();
     std::string_view target(header.target().data(), header.target().size());
     std::size_t limit = target.substr(0, target.find('?')).starts_with("/files/upload")
                             ? limits_.upload
@@ -109,7 +109,7 @@ private:
 
   void answer_too_large() { send_error(413, "Тело запроса больше допустимого размера"); }
 
-  void send_error(int status, const std::string& message) {
+  void send_error(int status, const std::string &message) {
     Request request;
     request.method = parser_ ? std::string(parser_->get().method_string()) : "-";
     request.path = parser_ ? std::string(parser_->get().target()) : "-";
@@ -128,7 +128,7 @@ private:
     send(std::move(response), message.version(), message.keep_alive());
   }
 
-  Request to_request(const http::request<http::string_body>& message) const {
+  Request to_request(const http::request<http::string_body> &message) const {
     Request request;
     request.method = std::string(message.method_string());
     std::string_view target(message.target().data(), message.target().size());
@@ -136,9 +136,9 @@ private:
     request.path = std::string(target.substr(0, question));
     if (question != std::string_view::npos)
       request.query = parse_query(target.substr(question + 1));
-    for (const auto& header : message) {
+    for (const auto &header : message) {
       std::string name(header.name_string());
-      for (auto& c : name)
+      for (auto &c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       auto [it, inserted] = request.headers.emplace(name, std::string(header.value()));
       if (!inserted)
@@ -153,17 +153,18 @@ private:
     body_ = response.body ? response.body : std::make_shared<const std::string>();
     response_.emplace(static_cast<http::status>(response.status), version);
     response_->set(http::field::content_type, response.content_type);
-    for (const auto& [name, value] : response.headers)
+    for (const auto &[name, value] : response.headers)
       response_->insert(name, value);
     response_->body() = http::span_body<const char>::value_type(body_->data(), body_->size());
     response_->keep_alive(keep_alive);
     response_->prepare_payload();
-    http::async_write(stream_, *response_,
-                      [self = shared_from_this(), keep_alive](beast::error_code error, std::size_t) {
-                        if (error || !keep_alive)
-                          return self->close();
-                        self->read_header();
-                      });
+    http::async_write(
+        stream_, *response_,
+        [self = shared_from_this(), keep_alive](beast::error_code error, std::size_t) {
+          if (error || !keep_alive)
+            return self->close();
+          self->read_header();
+        });
   }
 
   void close() {
@@ -200,10 +201,10 @@ std::map<std::string, std::string> parse_query(std::string_view query) {
   return parameters;
 }
 
-HttpServer::HttpServer(asio::io_context& io, const tcp::endpoint& endpoint, RequestHandler handler,
+HttpServer::HttpServer(asio::io_context &io, const tcp::endpoint &endpoint, RequestHandler handler,
                        BodyLimits limits)
-    : io_(io), acceptor_(io),
-      handler_(std::make_shared<const RequestHandler>(std::move(handler))), limits_(limits) {
+    : io_(io), acceptor_(io), handler_(std::make_shared<const RequestHandler>(std::move(handler))),
+      limits_(limits) {
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(asio::socket_base::reuse_address(true));
   acceptor_.bind(endpoint);
@@ -215,13 +216,14 @@ void HttpServer::start() { accept(); }
 tcp::endpoint HttpServer::local_endpoint() const { return acceptor_.local_endpoint(); }
 
 void HttpServer::accept() {
-  acceptor_.async_accept(asio::make_strand(io_), [this](beast::error_code error, tcp::socket socket) {
-    if (!error)
-      std::make_shared<Session>(std::move(socket), handler_, limits_)->start();
-    else if (error == asio::error::operation_aborted)
-      return;
-    accept();
-  });
+  acceptor_.async_accept(
+      asio::make_strand(io_), [this](beast::error_code error, tcp::socket socket) {
+        if (!error)
+          std::make_shared<Session>(std::move(socket), handler_, limits_)->start();
+        else if (error == asio::error::operation_aborted)
+          return;
+        accept();
+      });
 }
 
 } // namespace kalvor::backend

@@ -18,19 +18,19 @@ struct BodyLimits {
   std::size_t upload = 25u << 20; // POST /files/upload
 };
 
-using RequestHandler = std::function<Response(const Request&)>;
+using RequestHandler = std::function<Response(const Request &)>;
 
 class HttpServer {
 public:
   // Binds and listens at once (so that a taken port fails here); accepts after start().
-  HttpServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
+  HttpServer(boost::asio::io_context &io, const boost::asio::ip::tcp::endpoint &endpoint,
              RequestHandler handler, BodyLimits limits = {});
   void start();
   boost::asio::ip::tcp::endpoint local_endpoint() const;
 
 private:
   void accept();
-  boost::asio::io_context& io_;
+  boost::asio::io_context &io_;
   boost::asio::ip::tcp::acceptor acceptor_;
   std::shared_ptr<const RequestHandler> handler_;
   BodyLimits limits_;

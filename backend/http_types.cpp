@@ -9,11 +9,11 @@ Response json_response(int status, std::shared_ptr<const std::string> serialized
   return response;
 }
 
-Response json_response(int status, const boost::json::value& value) {
+Response json_response(int status, const boost::json::value &value) {
   return json_response(status, std::make_shared<const std::string>(boost::json::serialize(value)));
 }
 
-Response error_response(int status, const std::string& message) {
+Response error_response(int status, const std::string &message) {
   return json_response(status, boost::json::object{{"message", message}});
 }
 

@@ -8,11 +8,11 @@ namespace json = boost::json;
 
 namespace {
 
-bool is_json_content_type(const std::string& content_type) {
+bool is_json_content_type(const std::string &content_type) {
   auto media_type = content_type.substr(0, content_type.find(';'));
   while (!media_type.empty() && media_type.back() == ' ')
     media_type.pop_back();
-  for (auto& c : media_type)
+  for (auto &c : media_type)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return media_type == "application/json";
 }
@@ -23,7 +23,7 @@ void throw_field_error(std::string_view key, std::string_view expected) {
   throw ApiError(400, "Поле \"" + std::string(key) + "\": ожидается " + std::string(expected));
 }
 
-json::object json_body(const Request& request) {
+json::object json_body(const Request &request) {
   if (!is_json_content_type(request.header("content-type")))
     throw ApiError(415, "Тело запроса должно быть JSON (Content-Type: application/json)");
   json::error_code error;
@@ -35,26 +35,26 @@ json::object json_body(const Request& request) {
   return std::move(value.as_object());
 }
 
-const json::value* field(const json::object& body, std::string_view key) {
+const json::value *field(const json::object &body, std::string_view key) {
   return body.if_contains(key);
 }
 
-std::string required_string(const json::object& body, std::string_view key) {
-  auto* value = field(body, key);
+std::string required_string(const json::object &body, std::string_view key) {
+  auto *value = field(body, key);
   if (!value || !value->is_string())
     throw_field_error(key, "строка");
   return std::string(value->as_string());
 }
 
-std::string required_name(const json::object& body, std::string_view key) {
+std::string required_name(const json::object &body, std::string_view key) {
   std::string text = required_string(body, key);
   if (text.find_first_not_of(" \t\r\n") == std::string::npos)
     throw_field_error(key, "непустая строка");
   return text;
 }
 
-std::optional<std::string> optional_string(const json::object& body, std::string_view key) {
-  auto* value = field(body, key);
+std::optional<std::string> optional_string(const json::object &body, std::string_view key) {
+  auto *value = field(body, key);
   if (!value || value->is_null())
     return std::nullopt;
   if (!value->is_string())
@@ -62,8 +62,8 @@ std::optional<std::string> optional_string(const json::object& body, std::string
   return std::string(value->as_string());
 }
 
-bool optional_bool(const json::object& body, std::string_view key, bool fallback) {
-  auto* value = field(body, key);
+bool optional_bool(const json::object &body, std::string_view key, bool fallback) {
+  auto *value = field(body, key);
   if (!value || value->is_null())
     return fallback;
   if (!value->is_bool())
@@ -71,15 +71,15 @@ bool optional_bool(const json::object& body, std::string_view key, bool fallback
   return value->as_bool();
 }
 
-const json::object& required_object(const json::object& body, std::string_view key) {
-  auto* value = field(body, key);
+const json::object &required_object(const json::object &body, std::string_view key) {
+  auto *value = field(body, key);
   if (!value || !value->is_object())
     throw_field_error(key, "объект");
   return value->as_object();
 }
 
-const json::array& required_array(const json::object& body, std::string_view key) {
-  auto* value = field(body, key);
+const json::array &required_array(const json::object &body, std::string_view key) {
+  auto *value = field(body, key);
   if (!value || !value->is_array())
     throw_field_error(key, "список");
   return value->as_array();
@@ -93,7 +93,7 @@ std::optional<std::int64_t> path_id(std::string_view segment) {
   return id;
 }
 
-std::optional<std::int64_t> id_value(const json::value& value) {
+std::optional<std::int64_t> id_value(const json::value &value) {
   if (value.is_string())
     return path_id(value.as_string());
   if (value.is_int64() && value.as_int64() > 0)
@@ -103,8 +103,8 @@ std::optional<std::int64_t> id_value(const json::value& value) {
   return std::nullopt;
 }
 
-std::int64_t required_id(const json::object& body, std::string_view key) {
-  auto* value = field(body, key);
+std::int64_t required_id(const json::object &body, std::string_view key) {
+  auto *value = field(body, key);
   auto id = value ? id_value(*value) : std::nullopt;
   if (!id)
     throw_field_error(key, "идентификатор записи");

@@ -14,21 +14,21 @@ namespace kalvor::backend {
 
 // The body as a JSON object. 415 unless the Content-Type is application/json; 400 when the text
 // is not JSON or not an object.
-boost::json::object json_body(const Request& request);
+boost::json::object json_body(const Request &request);
 
-const boost::json::value* field(const boost::json::object& body, std::string_view key);
+const boost::json::value *field(const boost::json::object &body, std::string_view key);
 
-std::string required_string(const boost::json::object& body, std::string_view key);
+std::string required_string(const boost::json::object &body, std::string_view key);
 // Like required_string, and blank text is refused too.
-std::string required_name(const boost::json::object& body, std::string_view key);
-std::optional<std::string> optional_string(const boost::json::object& body, std::string_view key);
-bool optional_bool(const boost::json::object& body, std::string_view key, bool fallback);
-const boost::json::object& required_object(const boost::json::object& body, std::string_view key);
-const boost::json::array& required_array(const boost::json::object& body, std::string_view key);
+std::string required_name(const boost::json::object &body, std::string_view key);
+std::optional<std::string> optional_string(const boost::json::object &body, std::string_view key);
+bool optional_bool(const boost::json::object &body, std::string_view key, bool fallback);
+const boost::json::object &required_object(const boost::json::object &body, std::string_view key);
+const boost::json::array &required_array(const boost::json::object &body, std::string_view key);
 
 // Record ids travel as decimal texts ("7"); plain integers are accepted as well.
-std::int64_t required_id(const boost::json::object& body, std::string_view key);
-std::optional<std::int64_t> id_value(const boost::json::value& value);
+std::int64_t required_id(const boost::json::object &body, std::string_view key);
+std::optional<std::int64_t> id_value(const boost::json::value &value);
 std::string id_text(std::int64_t id);
 
 // A path segment that names a record, or nothing when it cannot name one.

@@ -12,11 +12,11 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr const char* lab_not_found = "Лаборатория не найдена";
-constexpr const char* record_not_found = "Запись условий не найдена";
-constexpr const char* duplicate_day = "Для этой лаборатории на эту дату условия уже внесены";
+constexpr const char *lab_not_found = "Лаборатория не найдена";
+constexpr const char *record_not_found = "Запись условий не найдена";
+constexpr const char *duplicate_day = "Для этой лаборатории на эту дату условия уже внесены";
 
-std::int64_t id_of(const std::string& segment, const char* not_found) {
+std::int64_t id_of(const std::string &segment, const char *not_found) {
   auto id = path_id(segment);
   if (!id)
     throw ApiError(404, not_found);
@@ -25,21 +25,21 @@ std::int64_t id_of(const std::string& segment, const char* not_found) {
 
 // Condition types as stored: each with a text id (one is made up where missing, unique within
 // the laboratory), a name and a unit.
-json::array condition_types(const json::object& body) {
-  const json::array& given = required_array(body, "condition_types");
+json::array condition_types(const json::object &body) {
+  const json::array &given = required_array(body, "condition_types");
   std::set<std::string> used;
-  for (const auto& type : given)
+  for (const auto &type : given)
     if (type.is_object())
-      if (auto* id = type.as_object().if_contains("id");
+      if (auto *id = type.as_object().if_contains("id");
           id && id->is_string() && !id->as_string().empty())
         if (!used.insert(std::string(id->as_string())).second)
           throw ApiError(400, "Поле \"condition_types\": идентификаторы типов условий повторяются");
   json::array types;
   int next = 1;
-  for (const auto& type : given) {
+  for (const auto &type : given) {
     if (!type.is_object())
       throw_field_error("condition_types", "список объектов {id, name, unit}");
-    const auto& entry = type.as_object();
+    const auto &entry = type.as_object();
     auto id = optional_string(entry, "id");
     if (!id || id->empty()) {
       while (used.contains("condition_" + std::to_string(next)))
@@ -54,14 +54,14 @@ json::array condition_types(const json::object& body) {
   return types;
 }
 
-json::object laboratory_record(const Statement& row) {
+json::object laboratory_record(const Statement &row) {
   return {{"id", id_text(row.integer(0))},
           {"name", row.text(1)},
           {"condition_types", json_column(row, 2)}};
 }
 
-Response list_laboratories(Store& store) {
-  return store.read([](Database& db) {
+Response list_laboratories(Store &store) {
+  return store.read([](Database &db) {
     json::array laboratories;
     auto stmt = db.prepare("SELECT id, name, condition_types FROM laboratories ORDER BY id");
     while (stmt.step())
@@ -70,9 +70,9 @@ Response list_laboratories(Store& store) {
   });
 }
 
-Response get_laboratory(Store& store, const std::string& segment) {
+Response get_laboratory(Store &store, const std::string &segment) {
   std::int64_t id = id_of(segment, lab_not_found);
-  return store.read([&](Database& db) {
+  return store.read([&](Database &db) {
     auto stmt = db.prepare("SELECT id, name, condition_types FROM laboratories WHERE id = ?");
     stmt.bind(1, id);
     if (!stmt.step())
@@ -81,13 +81,13 @@ Response get_laboratory(Store& store, const std::string& segment) {
   });
 }
 
-Response create_laboratory(Store& store, const Request& request) {
+Response create_laboratory(Store &store, const Request &request) {
   auto body = json_body(request);
-  auto id = store.write([&](Database& db) { return insert_laboratory(db, body); });
+  auto id = store.write([&](Database &db) { return insert_laboratory(db, body); });
   return json_response(201, json::object{{"id", id_text(id)}});
 }
 
-Response patch_laboratory(Store& store, const Request& request, const std::string& segment) {
+Response patch_laboratory(Store &store, const Request &request, const std::string &segment) {
   std::int64_t id = id_of(segment, lab_not_found);
   auto body = json_body(request);
   std::optional<std::string> name;
@@ -96,7 +96,7 @@ Response patch_laboratory(Store& store, const Request& request, const std::strin
   std::optional<std::string> types;
   if (field(body, "condition_types"))
     types = json::serialize(condition_types(body));
-  store.write([&](Database& db) {
+  store.write([&](Database &db) {
     auto stmt = db.prepare("UPDATE laboratories SET name = COALESCE(?, name), condition_types = "
                            "COALESCE(?, condition_types), updated_at = ? WHERE id = ?");
     name ? stmt.bind(1, *name) : stmt.bind(1, nullptr);
@@ -109,9 +109,9 @@ Response patch_laboratory(Store& store, const Request& request, const std::strin
 }
 
 // A laboratory with recorded conditions stays: deleting it would lose those records.
-Response delete_laboratory(Store& store, const std::string& segment) {
+Response delete_laboratory(Store &store, const std::string &segment) {
   std::int64_t id = id_of(segment, lab_not_found);
-  store.write([&](Database& db) {
+  store.write([&](Database &db) {
     require_row(db, "SELECT 1 FROM laboratories WHERE id = ?", id, lab_not_found);
     auto used = db.prepare("SELECT 1 FROM daily_conditions WHERE laboratory_id = ? LIMIT 1");
     used.bind(1, id);
@@ -122,13 +122,13 @@ Response delete_laboratory(Store& store, const std::string& segment) {
   return json_response(200, json::object{{"success", true}});
 }
 
-json::object daily_record(const Statement& row) {
-  return {{"id", id_text(row.integer(0))},    {"laboratory_id", id_text(row.integer(1))},
-          {"measurement_date", row.text(2)},  {"conditions", json_column(row, 3)},
-          {"created_at", row.text(4)},        {"updated_at", row.text(5)}};
+json::object daily_record(const Statement &row) {
+  return {{"id", id_text(row.integer(0))},   {"laboratory_id", id_text(row.integer(1))},
+          {"measurement_date", row.text(2)}, {"conditions", json_column(row, 3)},
+          {"created_at", row.text(4)},       {"updated_at", row.text(5)}};
 }
 
-std::string date_parameter(const Request& request, const std::string& name) {
+std::string date_parameter(const Request &request, const std::string &name) {
   auto it = request.query.find(name);
   if (it == request.query.end() || it->second.empty())
     return {};
@@ -137,7 +137,7 @@ std::string date_parameter(const Request& request, const std::string& name) {
   return it->second;
 }
 
-Response list_daily(Store& store, const Request& request) {
+Response list_daily(Store &store, const Request &request) {
   std::optional<std::int64_t> laboratory;
   if (auto it = request.query.find("laboratory_id");
       it != request.query.end() && !it->second.empty()) {
@@ -147,7 +147,7 @@ Response list_daily(Store& store, const Request& request) {
   }
   std::string start = date_parameter(request, "start_date");
   std::string end = date_parameter(request, "end_date");
-  return store.read([&](Database& db) {
+  return store.read([&](Database &db) {
     auto stmt = db.prepare(
         "SELECT id, laboratory_id, measurement_date, conditions, created_at, updated_at "
         "FROM daily_conditions WHERE (?1 IS NULL OR laboratory_id = ?1) "
@@ -162,9 +162,9 @@ Response list_daily(Store& store, const Request& request) {
   });
 }
 
-Response get_daily(Store& store, const std::string& segment) {
+Response get_daily(Store &store, const std::string &segment) {
   std::int64_t id = id_of(segment, record_not_found);
-  return store.read([&](Database& db) {
+  return store.read([&](Database &db) {
     auto stmt = db.prepare("SELECT id, laboratory_id, measurement_date, conditions, created_at, "
                            "updated_at FROM daily_conditions WHERE id = ?");
     stmt.bind(1, id);
@@ -174,14 +174,14 @@ Response get_daily(Store& store, const std::string& segment) {
   });
 }
 
-std::string measurement_date(const json::object& body) {
+std::string measurement_date(const json::object &body) {
   std::string date = required_string(body, "measurement_date");
   if (!is_calendar_date(date))
     throw_field_error("measurement_date", "дата в виде ГГГГ-ММ-ДД");
   return date;
 }
 
-void require_free_day(Database& db, std::int64_t laboratory, const std::string& date,
+void require_free_day(Database &db, std::int64_t laboratory, const std::string &date,
                       std::int64_t except_id) {
   auto stmt = db.prepare("SELECT 1 FROM daily_conditions WHERE laboratory_id = ? AND "
                          "measurement_date = ? AND id != ?");
@@ -190,13 +190,13 @@ void require_free_day(Database& db, std::int64_t laboratory, const std::string& 
     throw ApiError(409, duplicate_day);
 }
 
-Response create_daily(Store& store, const Request& request) {
+Response create_daily(Store &store, const Request &request) {
   auto body = json_body(request);
   std::int64_t laboratory = required_id(body, "laboratory_id");
   std::string date = measurement_date(body);
   std::string conditions = json::serialize(required_object(body, "conditions"));
   std::string now = now_iso();
-  auto id = store.write([&](Database& db) {
+  auto id = store.write([&](Database &db) {
     require_row(db, "SELECT 1 FROM laboratories WHERE id = ?", laboratory, lab_not_found);
     require_free_day(db, laboratory, date, 0);
     db.prepare("INSERT INTO daily_conditions(laboratory_id, measurement_date, conditions, "
@@ -212,7 +212,7 @@ Response create_daily(Store& store, const Request& request) {
   return json_response(201, json::object{{"id", id_text(id)}});
 }
 
-Response patch_daily(Store& store, const Request& request, const std::string& segment) {
+Response patch_daily(Store &store, const Request &request, const std::string &segment) {
   std::int64_t id = id_of(segment, record_not_found);
   auto body = json_body(request);
   std::optional<std::int64_t> laboratory;
@@ -224,8 +224,9 @@ Response patch_daily(Store& store, const Request& request, const std::string& se
   std::optional<std::string> conditions;
   if (field(body, "conditions"))
     conditions = json::serialize(required_object(body, "conditions"));
-  store.write([&](Database& db) {
-    auto current = db.prepare("SELECT laboratory_id, measurement_date FROM daily_conditions WHERE id = ?");
+  store.write([&](Database &db) {
+    auto current =
+        db.prepare("SELECT laboratory_id, measurement_date FROM daily_conditions WHERE id = ?");
     current.bind(1, id);
     if (!current.step())
       throw ApiError(404, record_not_found);
@@ -245,7 +246,7 @@ Response patch_daily(Store& store, const Request& request, const std::string& se
 
 } // namespace
 
-std::int64_t insert_laboratory(Database& db, const json::object& laboratory) {
+std::int64_t insert_laboratory(Database &db, const json::object &laboratory) {
   std::string name = required_name(laboratory, "name");
   std::string types = json::serialize(condition_types(laboratory));
   std::string now = now_iso();
@@ -259,31 +260,31 @@ std::int64_t insert_laboratory(Database& db, const json::object& laboratory) {
   return db.last_insert_id();
 }
 
-void add_laboratory_routes(Router& router, Store& store, Auth& auth) {
+void add_laboratory_routes(Router &router, Store &store, Auth &auth) {
   router.add("GET", "/laboratories",
-             [&store](const Request&, const PathParams&) { return list_laboratories(store); });
-  router.add("GET", "/laboratories/{}", [&store](const Request&, const PathParams& p) {
+             [&store](const Request &, const PathParams &) { return list_laboratories(store); });
+  router.add("GET", "/laboratories/{}", [&store](const Request &, const PathParams &p) {
     return get_laboratory(store, p[0]);
   });
-  router.add("POST", "/laboratories", [&store, &auth](const Request& r, const PathParams&) {
+  router.add("POST", "/laboratories", [&store, &auth](const Request &r, const PathParams &) {
     auth.require_admin(r);
     return create_laboratory(store, r);
   });
-  router.add("PATCH", "/laboratories/{}", [&store, &auth](const Request& r, const PathParams& p) {
+  router.add("PATCH", "/laboratories/{}", [&store, &auth](const Request &r, const PathParams &p) {
     auth.require_admin(r);
     return patch_laboratory(store, r, p[0]);
   });
-  router.add("DELETE", "/laboratories/{}", [&store, &auth](const Request& r, const PathParams& p) {
+  router.add("DELETE", "/laboratories/{}", [&store, &auth](const Request &r, const PathParams &p) {
     auth.require_admin(r);
     return delete_laboratory(store, p[0]);
   });
   router.add("GET", "/daily-conditions",
-             [&store](const Request& r, const PathParams&) { return list_daily(store, r); });
+             [&store](const Request &r, const PathParams &) { return list_daily(store, r); });
   router.add("GET", "/daily-conditions/{}",
-             [&store](const Request&, const PathParams& p) { return get_daily(store, p[0]); });
+             [&store](const Request &, const PathParams &p) { return get_daily(store, p[0]); });
   router.add("POST", "/daily-conditions",
-             [&store](const Request& r, const PathParams&) { return create_daily(store, r); });
-  router.add("PATCH", "/daily-conditions/{}", [&store](const Request& r, const PathParams& p) {
+             [&store](const Request &r, const PathParams &) { return create_daily(store, r); });
+  router.add("PATCH", "/daily-conditions/{}", [&store](const Request &r, const PathParams &p) {
     return patch_daily(store, r, p[0]);
   });
 }

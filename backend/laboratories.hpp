@@ -10,10 +10,10 @@
 
 namespace kalvor::backend {
 
-void add_laboratory_routes(Router& router, Store& store, Auth& auth);
+void add_laboratory_routes(Router &router, Store &store, Auth &auth);
 
 // Validates {name, condition_types: [{id?, name, unit?}]} and stores it; used by the API and the
 // seed.
-std::int64_t insert_laboratory(Database& db, const boost::json::object& laboratory);
+std::int64_t insert_laboratory(Database &db, const boost::json::object &laboratory);
 
 } // namespace kalvor::backend

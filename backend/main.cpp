@@ -23,25 +23,26 @@ namespace {
 using namespace kalvor::backend;
 namespace asio = boost::asio;
 
-std::filesystem::path password_file_for(const std::string& db) {
+std::filesystem::path password_file_for(const std::string &db) {
   return std::filesystem::path(db).parent_path() / "admin-password.txt";
 }
 
-std::string find_on_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
+std::string find_on_path(const std::string &program) {
+  const char *path = std::getenv("PATH");
   std::string_view rest = path ? path : "";
   while (!rest.empty()) {
     auto end = std::min(rest.find(':'), rest.size());
     std::filesystem::path candidate = std::filesystem::path(rest.substr(0, end)) / program;
     rest.remove_prefix(std::min(end + 1, rest.size()));
     std::error_code error;
-    if (std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
+    if (std::filesystem::is_regular_file(candidate, error) &&
+        ::access(candidate.c_str(), X_OK) == 0)
       return candidate.string();
   }
   return {};
 }
 
-int set_password_from_stdin(const Options& options) {
+int set_password_from_stdin(const Options &options) {
   std::string password;
   std::getline(std::cin, password);
   if (!password.empty() && password.back() == '\r')
@@ -60,14 +61,14 @@ int set_password_from_stdin(const Options& options) {
   return 0;
 }
 
-int serve(const Options& options) {
+int serve(const Options &options) {
   auto seed = options.seed ? std::optional(read_seed(*options.seed)) : std::nullopt;
   Store store(options.db);
   if (seed && store.is_new()) {
     apply_seed(store, *seed);
     std::cerr << "applied the seed " << *options.seed << " to the new database\n";
   }
-  const char* environment_password = std::getenv("KALVOR_ADMIN_PASSWORD");
+  const char *environment_password = std::getenv("KALVOR_ADMIN_PASSWORD");
   auto note = ensure_admin_password(
       store, environment_password ? std::optional<std::string>(environment_password) : std::nullopt,
       password_file_for(options.db));
@@ -81,11 +82,12 @@ int serve(const Options& options) {
 
   unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
   asio::io_context io(static_cast<int>(threads));
-  asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options.listen_host), options.listen_port);
-  HttpServer server(io, endpoint, [&api](const Request& request) { return api.handle(request); });
+  asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options.listen_host),
+                                   options.listen_port);
+  HttpServer server(io, endpoint, [&api](const Request &request) { return api.handle(request); });
   server.start();
   asio::signal_set signals(io, SIGINT, SIGTERM);
-  signals.async_wait([&io](const boost::system::error_code&, int) { io.stop(); });
+  signals.async_wait([&io](const boost::system::error_code &, int) { io.stop(); });
 
   auto bound = server.local_endpoint();
   std::cerr << "kalvor-backend listening on " << bound.address().to_string() << ":" << bound.port()
@@ -94,18 +96,18 @@ int serve(const Options& options) {
   for (unsigned i = 1; i < threads; ++i)
     workers.emplace_back([&io] { io.run(); });
   io.run();
-  for (auto& worker : workers)
+  for (auto &worker : workers)
     worker.join();
   return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   Options options;
   try {
     options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const OptionError& error) {
+  } catch (const OptionError &error) {
     std::cerr << "kalvor-backend: " << error.what() << "\n\n" << usage();
     return 2;
   }
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
     case Options::Command::serve:
       return serve(options);
     }
-  } catch (const std::exception& error) {
+  } catch (const std::exception &error) {
     std::cerr << "kalvor-backend: " << error.what() << "\n";
     return 1;
   }

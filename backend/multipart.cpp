@@ -10,7 +10,7 @@
 namespace kalvor::backend {
 namespace {
 
-constexpr const char* broken = "Некорректное тело multipart/form-data";
+constexpr const char *broken = "Некорректное тело multipart/form-data";
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -63,7 +63,7 @@ std::map<std::string, std::string> header_parameters(std::string_view header) {
   return parameters;
 }
 
-std::optional<std::string> header_parameter(std::string_view header, const std::string& key) {
+std::optional<std::string> header_parameter(std::string_view header, const std::string &key) {
   auto parameters = header_parameters(header);
   auto it = parameters.find(key);
   if (it == parameters.end())

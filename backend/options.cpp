@@ -6,7 +6,7 @@ namespace kalvor::backend {
 namespace {
 
 // "127.0.0.1:8000", "[::1]:8000"
-void parse_listen(const std::string& text, Options& options) {
+void parse_listen(const std::string &text, Options &options) {
   auto colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0)
     throw OptionError("--listen expects HOST:PORT, got \"" + text + "\"");
@@ -17,14 +17,15 @@ void parse_listen(const std::string& text, Options& options) {
   auto digits = std::string_view(text).substr(colon + 1);
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
   if (error != std::errc() || end != digits.data() + digits.size() || port > 65535 || host.empty())
-    throw OptionError("--listen expects HOST:PORT with a port from 0 to 65535, got \"" + text + "\"");
+    throw OptionError("--listen expects HOST:PORT with a port from 0 to 65535, got \"" + text +
+                      "\"");
   options.listen_host = host;
   options.listen_port = static_cast<std::uint16_t>(port);
 }
 
 } // namespace
 
-Options parse_options(const std::vector<std::string>& arguments) {
+Options parse_options(const std::vector<std::string> &arguments) {
   Options options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];

@@ -25,7 +25,7 @@ struct Options {
 };
 
 // Takes the arguments after the program name. Throws OptionError with a message for the user.
-Options parse_options(const std::vector<std::string>& arguments);
+Options parse_options(const std::vector<std::string> &arguments);
 
 std::string usage();
 

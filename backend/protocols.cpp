@@ -15,8 +15,9 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr const char* xlsx_type = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-constexpr const char* protocol_not_found = "Протокол не найден";
+constexpr const char *xlsx_type =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+constexpr const char *protocol_not_found = "Протокол не найден";
 
 struct ProtocolRequest {
   json::object cells_to_update;
@@ -25,9 +26,9 @@ struct ProtocolRequest {
   std::string print_area;
 };
 
-json::object cells_to_update(const json::object& body) {
-  const json::object& cells = required_object(body, "cells_to_update");
-  for (const auto& [address, value] : cells)
+json::object cells_to_update(const json::object &body) {
+  const json::object &cells = required_object(body, "cells_to_update");
+  for (const auto &[address, value] : cells)
     if (!value.is_number() && !value.is_string() && !value.is_bool() && !value.is_null())
       throw ApiError(400, "Поле \"cells_to_update\": значение ячейки " + std::string(address) +
                               " должно быть числом, строкой, логическим значением или null");
@@ -35,8 +36,8 @@ json::object cells_to_update(const json::object& body) {
 }
 
 // The page sends the computed value of R!A2: a text, or "" when that value is empty.
-std::string print_area(const json::object& body) {
-  auto* value = field(body, "print_area");
+std::string print_area(const json::object &body) {
+  auto *value = field(body, "print_area");
   if (!value || value->is_null())
     return "";
   if (value->is_string())
@@ -46,32 +47,34 @@ std::string print_area(const json::object& body) {
   throw_field_error("print_area", "строка");
 }
 
-ProtocolRequest protocol_request(const json::object& body) {
+ProtocolRequest protocol_request(const json::object &body) {
   return {cells_to_update(body), required_id(body, "file_id"), required_id(body, "template_id"),
           print_area(body)};
 }
 
-json::object archive_record(const Statement& row) {
-  return {{"id", id_text(row.integer(0))},          {"template_id", id_text(row.integer(1))},
-          {"file_id", id_text(row.integer(2))},     {"created_at", row.text(3)},
-          {"sha256", row.text(4)},                  {"size", row.integer(5)},
+json::object archive_record(const Statement &row) {
+  return {{"id", id_text(row.integer(0))},
+          {"template_id", id_text(row.integer(1))},
+          {"file_id", id_text(row.integer(2))},
+          {"created_at", row.text(3)},
+          {"sha256", row.text(4)},
+          {"size", row.integer(5)},
           {"request", json_column(row, 6)}};
 }
 
-constexpr const char* archive_columns =
+constexpr const char *archive_columns =
     "id, template_id, file_id, created_at, sha256, size, request";
 
-Response create(Store& store, const Request& request) {
+Response create(Store &store, const Request &request) {
   auto body = json_body(request);
   ProtocolRequest protocol = protocol_request(body);
-  std::string source = store.read([&](Database& db) {
+  std::string source = store.read([&](Database &db) {
     require_live_template(db, protocol.template_id);
     return template_file_content(db, protocol.file_id, protocol.template_id);
   });
-  std::string produced =
-      xlsx::make_protocol(source, protocol.cells_to_update, protocol.print_area);
+  std::string produced = xlsx::make_protocol(source, protocol.cells_to_update, protocol.print_area);
   std::string sha256 = sha256_hex(produced);
-  auto id = store.write([&](Database& db) {
+  auto id = store.write([&](Database &db) {
     db.prepare("INSERT INTO protocols(template_id, file_id, request, sha256, size, content, "
                "created_at) VALUES(?, ?, ?, ?, ?, ?, ?)")
         .bind(1, protocol.template_id)
@@ -92,27 +95,29 @@ Response create(Store& store, const Request& request) {
   return response;
 }
 
-Response list(Store& store) {
-  return store.read([](Database& db) {
+Response list(Store &store) {
+  return store.read([](Database &db) {
     json::array protocols;
-    auto stmt = db.prepare(std::string("SELECT ") + archive_columns + " FROM protocols ORDER BY id");
+    auto stmt =
+        db.prepare(std::string("SELECT ") + archive_columns + " FROM protocols ORDER BY id");
     while (stmt.step())
       protocols.push_back(archive_record(stmt));
     return json_response(200, json::object{{"protocols", std::move(protocols)}});
   });
 }
 
-std::int64_t protocol_id_of(const std::string& segment) {
+std::int64_t protocol_id_of(const std::string &segment) {
   auto id = path_id(segment);
   if (!id)
     throw ApiError(404, protocol_not_found);
   return *id;
 }
 
-Response get(Store& store, const std::string& segment) {
+Response get(Store &store, const std::string &segment) {
   std::int64_t id = protocol_id_of(segment);
-  return store.read([&](Database& db) {
-    auto stmt = db.prepare(std::string("SELECT ") + archive_columns + " FROM protocols WHERE id = ?");
+  return store.read([&](Database &db) {
+    auto stmt =
+        db.prepare(std::string("SELECT ") + archive_columns + " FROM protocols WHERE id = ?");
     stmt.bind(1, id);
     if (!stmt.step())
       throw ApiError(404, protocol_not_found);
@@ -120,9 +125,9 @@ Response get(Store& store, const std::string& segment) {
   });
 }
 
-Response file(Store& store, const std::string& segment) {
+Response file(Store &store, const std::string &segment) {
   std::int64_t id = protocol_id_of(segment);
-  auto content = store.read([&](Database& db) {
+  auto content = store.read([&](Database &db) {
     auto stmt = db.prepare("SELECT content FROM protocols WHERE id = ?");
     stmt.bind(1, id);
     if (!stmt.step())
@@ -139,15 +144,15 @@ Response file(Store& store, const std::string& segment) {
 
 } // namespace
 
-void add_protocol_routes(Router& router, Store& store) {
+void add_protocol_routes(Router &router, Store &store) {
   router.add("POST", "/protocols",
-             [&store](const Request& r, const PathParams&) { return create(store, r); });
+             [&store](const Request &r, const PathParams &) { return create(store, r); });
   router.add("GET", "/protocols",
-             [&store](const Request&, const PathParams&) { return list(store); });
+             [&store](const Request &, const PathParams &) { return list(store); });
   router.add("GET", "/protocols/{}",
-             [&store](const Request&, const PathParams& p) { return get(store, p[0]); });
+             [&store](const Request &, const PathParams &p) { return get(store, p[0]); });
   router.add("GET", "/protocols/{}/file",
-             [&store](const Request&, const PathParams& p) { return file(store, p[0]); });
+             [&store](const Request &, const PathParams &p) { return file(store, p[0]); });
 }
 
 } // namespace kalvor::backend

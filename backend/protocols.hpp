@@ -6,6 +6,6 @@
 
 namespace kalvor::backend {
 
-void add_protocol_routes(Router& router, Store& store);
+void add_protocol_routes(Router &router, Store &store);
 
 } // namespace kalvor::backend

@@ -10,8 +10,8 @@
 namespace kalvor::backend {
 namespace {
 
-std::optional<PathParams> match(const std::vector<std::string>& pattern,
-                                const std::vector<std::string>& segments) {
+std::optional<PathParams> match(const std::vector<std::string> &pattern,
+                                const std::vector<std::string> &segments) {
   if (pattern.size() != segments.size())
     return std::nullopt;
   PathParams params;
@@ -26,7 +26,7 @@ std::optional<PathParams> match(const std::vector<std::string>& pattern,
 
 } // namespace
 
-std::vector<std::string> path_segments(const std::string& path) {
+std::vector<std::string> path_segments(const std::string &path) {
   std::vector<std::string> segments;
   std::size_t start = 0;
   while (start <= path.size()) {
@@ -40,14 +40,14 @@ std::vector<std::string> path_segments(const std::string& path) {
   return segments;
 }
 
-void Router::add(const std::string& method, const std::string& pattern, Handler handler) {
+void Router::add(const std::string &method, const std::string &pattern, Handler handler) {
   routes_.push_back({method, path_segments(pattern), std::move(handler)});
 }
 
-Response Router::dispatch(const Request& request) const {
+Response Router::dispatch(const Request &request) const {
   auto segments = path_segments(request.path);
   std::string allowed;
-  for (const auto& route : routes_) {
+  for (const auto &route : routes_) {
     auto params = match(route.segments, segments);
     if (!params)
       continue;
@@ -57,26 +57,26 @@ Response Router::dispatch(const Request& request) const {
   }
   if (allowed.empty())
     return error_response(404, "Ресурс не найден: " + request.path);
-  auto response = error_response(405, "Метод " + request.method + " не поддерживается для " +
-                                          request.path);
+  auto response =
+      error_response(405, "Метод " + request.method + " не поддерживается для " + request.path);
   response.headers.emplace_back("Allow", allowed);
   return response;
 }
 
-Response Router::call(const Route& route, const Request& request, const PathParams& params) const {
+Response Router::call(const Route &route, const Request &request, const PathParams &params) const {
   try {
     return route.handler(request, params);
-  } catch (const ApiError& error) {
+  } catch (const ApiError &error) {
     return error_response(error.status, error.what());
-  } catch (const xlsx::XlsxError& error) {
+  } catch (const xlsx::XlsxError &error) {
     return error_response(error.status, error.what());
-  } catch (const DatabaseError& error) {
+  } catch (const DatabaseError &error) {
     if (error.is_constraint())
       return error_response(409, "Изменение противоречит связанным записям");
     std::cerr << "database error on " << request.method << " " << request.path << ": "
               << error.what() << "\n";
     return error_response(503, "Хранилище временно недоступно, повторите запрос");
-  } catch (const std::exception& error) {
+  } catch (const std::exception &error) {
     std::cerr << "unexpected error on " << request.method << " " << request.path << ": "
               << error.what() << "\n";
     return error_response(500, "Внутренняя ошибка сервера");

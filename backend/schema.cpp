@@ -7,7 +7,7 @@ namespace {
 
 // Each entry moves the schema one version up. Never edit a released entry; append a new one.
 // "order" columns have NUMERIC affinity so that 3 reads back as an integer and 2.5 as a real.
-constexpr std::array<const char*, 1> migrations = {
+constexpr std::array<const char *, 1> migrations = {
     R"sql(
 CREATE TABLE settings (
   key TEXT PRIMARY KEY,
@@ -116,7 +116,7 @@ CREATE TABLE protocols (
 
 int latest_schema_version() { return static_cast<int>(migrations.size()); }
 
-int migrate(Database& db) {
+int migrate(Database &db) {
   const int before = db.user_version();
   if (before > latest_schema_version())
     throw DatabaseError(0, "the database was written by a newer kalvor-backend (schema " +

@@ -15,20 +15,20 @@ namespace json = boost::json;
 
 namespace {
 
-using Insert = std::function<std::int64_t(Database&, const json::object&)>;
+using Insert = std::function<std::int64_t(Database &, const json::object &)>;
 
-void insert_all(Database& db, const json::object& seed, const char* key, const Insert& insert) {
-  auto* list = seed.if_contains(key);
+void insert_all(Database &db, const json::object &seed, const char *key, const Insert &insert) {
+  auto *list = seed.if_contains(key);
   if (!list)
     return;
   if (!list->is_array())
     throw ApiError(400, std::string("seed: \"") + key + "\" must be a list");
-  for (const auto& entry : list->as_array()) {
+  for (const auto &entry : list->as_array()) {
     if (!entry.is_object())
       throw ApiError(400, std::string("seed: every entry of \"") + key + "\" must be an object");
     try {
       insert(db, entry.as_object());
-    } catch (const ApiError& error) {
+    } catch (const ApiError &error) {
       throw ApiError(error.status, std::string("seed: ") + key + ": " + error.what());
     }
   }
@@ -36,7 +36,7 @@ void insert_all(Database& db, const json::object& seed, const char* key, const I
 
 } // namespace
 
-json::object read_seed(const std::string& path) {
+json::object read_seed(const std::string &path) {
   std::ifstream file(path, std::ios::binary);
   if (!file)
     throw std::runtime_error("cannot read the seed file " + path);
@@ -51,8 +51,8 @@ json::object read_seed(const std::string& path) {
   return std::move(seed.as_object());
 }
 
-void apply_seed(Store& store, const json::object& seed) {
-  store.write([&](Database& db) {
+void apply_seed(Store &store, const json::object &seed) {
+  store.write([&](Database &db) {
     insert_all(db, seed, "laboratories", insert_laboratory);
     insert_all(db, seed, "attributes", insert_attribute);
     insert_all(db, seed, "standards", insert_standard);

@@ -11,9 +11,9 @@
 namespace kalvor::backend {
 
 // Reads and parses the file; throws std::runtime_error naming the file and the fault.
-boost::json::object read_seed(const std::string& path);
+boost::json::object read_seed(const std::string &path);
 
 // Stores all of it in one transaction, or nothing (throws ApiError naming the faulty field).
-void apply_seed(Store& store, const boost::json::object& seed);
+void apply_seed(Store &store, const boost::json::object &seed);
 
 } // namespace kalvor::backend

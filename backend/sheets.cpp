@@ -11,9 +11,9 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr const char* duplicate_name = "У шаблона уже есть сохранённый лист с таким именем";
+constexpr const char *duplicate_name = "У шаблона уже есть сохранённый лист с таким именем";
 
-std::int64_t sheet_id_of(const std::string& segment) {
+std::int64_t sheet_id_of(const std::string &segment) {
   auto id = path_id(segment);
   if (!id)
     throw ApiError(404, "Лист не найден");
@@ -21,7 +21,7 @@ std::int64_t sheet_id_of(const std::string& segment) {
 }
 
 // Throws 409 when another sheet of the template already has the name.
-void require_free_name(Database& db, std::int64_t template_id, const std::string& name,
+void require_free_name(Database &db, std::int64_t template_id, const std::string &name,
                        std::int64_t except_id) {
   auto stmt = db.prepare("SELECT 1 FROM sheets WHERE template_id = ? AND name = ? AND id != ?");
   stmt.bind(1, template_id).bind(2, name).bind(3, except_id);
@@ -29,14 +29,14 @@ void require_free_name(Database& db, std::int64_t template_id, const std::string
     throw ApiError(409, duplicate_name);
 }
 
-json::object sheet_record(const Statement& row) {
-  return {{"id", id_text(row.integer(0))},     {"name", row.text(1)},
-          {"cells", json_column(row, 2)},      {"template_id", id_text(row.integer(3))},
-          {"created_at", row.text(4)},         {"updated_at", row.text(5)}};
+json::object sheet_record(const Statement &row) {
+  return {{"id", id_text(row.integer(0))}, {"name", row.text(1)},
+          {"cells", json_column(row, 2)},  {"template_id", id_text(row.integer(3))},
+          {"created_at", row.text(4)},     {"updated_at", row.text(5)}};
 }
 
-Response list(Store& store) {
-  return store.read([](Database& db) {
+Response list(Store &store) {
+  return store.read([](Database &db) {
     json::array sheets;
     auto stmt = db.prepare("SELECT s.id, s.name, s.cells, s.template_id, s.created_at, "
                            "s.updated_at FROM sheets s JOIN templates t ON t.id = s.template_id "
@@ -47,13 +47,13 @@ Response list(Store& store) {
   });
 }
 
-Response create(Store& store, const Request& request) {
+Response create(Store &store, const Request &request) {
   auto body = json_body(request);
   std::string name = required_name(body, "name");
   std::string cells = json::serialize(required_object(body, "cells"));
   std::int64_t template_id = required_id(body, "template_id");
   std::string now = now_iso();
-  auto id = store.write([&](Database& db) {
+  auto id = store.write([&](Database &db) {
     require_live_template(db, template_id);
     require_free_name(db, template_id, name, 0);
     db.prepare("INSERT INTO sheets(template_id, name, cells, created_at, updated_at) "
@@ -69,7 +69,7 @@ Response create(Store& store, const Request& request) {
   return json_response(201, json::object{{"id", id_text(id)}});
 }
 
-Response patch(Store& store, const Request& request, const std::string& segment) {
+Response patch(Store &store, const Request &request, const std::string &segment) {
   std::int64_t id = sheet_id_of(segment);
   auto body = json_body(request);
   std::optional<std::string> name;
@@ -82,7 +82,7 @@ Response patch(Store& store, const Request& request, const std::string& segment)
   if (field(body, "template_id"))
     template_id = required_id(body, "template_id");
 
-  store.write([&](Database& db) {
+  store.write([&](Database &db) {
     auto current = db.prepare("SELECT template_id, name FROM sheets WHERE id = ?");
     current.bind(1, id);
     if (!current.step())
@@ -91,8 +91,9 @@ Response patch(Store& store, const Request& request, const std::string& segment)
     if (template_id)
       require_live_template(db, owner);
     require_free_name(db, owner, name.value_or(current.text(1)), id);
-    auto stmt = db.prepare("UPDATE sheets SET name = COALESCE(?, name), cells = COALESCE(?, cells), "
-                           "template_id = ?, updated_at = ? WHERE id = ?");
+    auto stmt =
+        db.prepare("UPDATE sheets SET name = COALESCE(?, name), cells = COALESCE(?, cells), "
+                   "template_id = ?, updated_at = ? WHERE id = ?");
     name ? stmt.bind(1, *name) : stmt.bind(1, nullptr);
     cells ? stmt.bind(2, *cells) : stmt.bind(2, nullptr);
     stmt.bind(3, owner).bind(4, now_iso()).bind(5, id).run();
@@ -102,13 +103,14 @@ Response patch(Store& store, const Request& request, const std::string& segment)
 
 } // namespace
 
-void add_sheet_routes(Router& router, Store& store, Auth& auth) {
-  router.add("GET", "/sheets", [&store](const Request&, const PathParams&) { return list(store); });
-  router.add("POST", "/sheets", [&store, &auth](const Request& r, const PathParams&) {
+void add_sheet_routes(Router &router, Store &store, Auth &auth) {
+  router.add("GET", "/sheets",
+             [&store](const Request &, const PathParams &) { return list(store); });
+  router.add("POST", "/sheets", [&store, &auth](const Request &r, const PathParams &) {
     auth.require_admin(r);
     return create(store, r);
   });
-  router.add("PATCH", "/sheets/{}", [&store, &auth](const Request& r, const PathParams& p) {
+  router.add("PATCH", "/sheets/{}", [&store, &auth](const Request &r, const PathParams &p) {
     auth.require_admin(r);
     return patch(store, r, p[0]);
   });

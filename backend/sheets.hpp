@@ -8,6 +8,6 @@
 
 namespace kalvor::backend {
 
-void add_sheet_routes(Router& router, Store& store, Auth& auth);
+void add_sheet_routes(Router &router, Store &store, Auth &auth);
 
 } // namespace kalvor::backend

@@ -12,10 +12,10 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr std::array<const char*, 6> fields = {"name",  "protocol_name", "registry_number",
-                                               "range", "accuracy",      "valid_until"};
+constexpr std::array<const char *, 6> fields = {"name",  "protocol_name", "registry_number",
+                                                "range", "accuracy",      "valid_until"};
 
-std::int64_t standard_id_of(const std::string& segment) {
+std::int64_t standard_id_of(const std::string &segment) {
   auto id = path_id(segment);
   if (!id)
     throw ApiError(404, "Эталон не найден");
@@ -23,9 +23,9 @@ std::int64_t standard_id_of(const std::string& segment) {
 }
 
 // The fields present in `input`, checked; with `complete`, missing ones become "".
-std::map<std::string, std::string> standard_fields(const json::object& input, bool complete) {
+std::map<std::string, std::string> standard_fields(const json::object &input, bool complete) {
   std::map<std::string, std::string> values;
-  for (const char* key : fields) {
+  for (const char *key : fields) {
     if (field(input, key))
       values[key] = required_string(input, key);
     else if (complete)
@@ -39,8 +39,8 @@ std::map<std::string, std::string> standard_fields(const json::object& input, bo
   return values;
 }
 
-Response list(Store& store) {
-  return store.read([](Database& db) {
+Response list(Store &store) {
+  return store.read([](Database &db) {
     json::array standards;
     auto stmt = db.prepare("SELECT id, name, protocol_name, registry_number, range, accuracy, "
                            "valid_until FROM standards ORDER BY id");
@@ -54,28 +54,34 @@ Response list(Store& store) {
   });
 }
 
-Response create(Store& store, const Request& request) {
+Response create(Store &store, const Request &request) {
   auto body = json_body(request);
-  auto id = store.write([&](Database& db) { return insert_standard(db, body); });
+  auto id = store.write([&](Database &db) { return insert_standard(db, body); });
   return json_response(201, json::object{{"id", id_text(id)}});
 }
 
-Response update(Store& store, const Request& request, const std::string& segment) {
+Response update(Store &store, const Request &request, const std::string &segment) {
   std::int64_t id = standard_id_of(segment);
   auto values = standard_fields(json_body(request), false);
-  store.write([&](Database& db) {
-    for (const auto& [key, value] : values)
-      db.prepare("UPDATE standards SET " + key + " = ? WHERE id = ?").bind(1, value).bind(2, id).run();
-    db.prepare("UPDATE standards SET updated_at = ? WHERE id = ?").bind(1, now_iso()).bind(2, id).run();
+  store.write([&](Database &db) {
+    for (const auto &[key, value] : values)
+      db.prepare("UPDATE standards SET " + key + " = ? WHERE id = ?")
+          .bind(1, value)
+          .bind(2, id)
+          .run();
+    db.prepare("UPDATE standards SET updated_at = ? WHERE id = ?")
+        .bind(1, now_iso())
+        .bind(2, id)
+        .run();
     if (db.changes() == 0)
       throw ApiError(404, "Эталон не найден");
   });
   return json_response(200, json::object{{"id", id_text(id)}, {"success", true}});
 }
 
-Response remove(Store& store, const std::string& segment) {
+Response remove(Store &store, const std::string &segment) {
   std::int64_t id = standard_id_of(segment);
-  store.write([&](Database& db) {
+  store.write([&](Database &db) {
     db.prepare("DELETE FROM standards WHERE id = ?").bind(1, id).run();
     if (db.changes() == 0)
       throw ApiError(404, "Эталон не найден");
@@ -85,7 +91,7 @@ Response remove(Store& store, const std::string& segment) {
 
 } // namespace
 
-std::int64_t insert_standard(Database& db, const json::object& input) {
+std::int64_t insert_standard(Database &db, const json::object &input) {
   auto values = standard_fields(input, true);
   if (!field(input, "name"))
     throw_field_error("name", "непустая строка");
@@ -104,15 +110,15 @@ std::int64_t insert_standard(Database& db, const json::object& input) {
   return db.last_insert_id();
 }
 
-void add_standard_routes(Router& router, Store& store) {
+void add_standard_routes(Router &router, Store &store) {
   router.add("GET", "/standards",
-             [&store](const Request&, const PathParams&) { return list(store); });
+             [&store](const Request &, const PathParams &) { return list(store); });
   router.add("POST", "/standards",
-             [&store](const Request& r, const PathParams&) { return create(store, r); });
+             [&store](const Request &r, const PathParams &) { return create(store, r); });
   router.add("PATCH", "/standards/{}",
-             [&store](const Request& r, const PathParams& p) { return update(store, r, p[0]); });
+             [&store](const Request &r, const PathParams &p) { return update(store, r, p[0]); });
   router.add("DELETE", "/standards/{}",
-             [&store](const Request&, const PathParams& p) { return remove(store, p[0]); });
+             [&store](const Request &, const PathParams &p) { return remove(store, p[0]); });
 }
 
 } // namespace kalvor::backend

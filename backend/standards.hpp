@@ -8,10 +8,10 @@
 
 namespace kalvor::backend {
 
-void add_standard_routes(Router& router, Store& store);
+void add_standard_routes(Router &router, Store &store);
 
 // Validates a StandardInput (all fields texts, `name` not blank, `valid_until` empty or
 // YYYY-MM-DD) and stores it; used by the API and the seed.
-std::int64_t insert_standard(Database& db, const boost::json::object& input);
+std::int64_t insert_standard(Database &db, const boost::json::object &input);
 
 } // namespace kalvor::backend

@@ -7,7 +7,7 @@
 namespace kalvor::backend {
 namespace {
 
-std::string with_created_folder(const std::string& path) {
+std::string with_created_folder(const std::string &path) {
   auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty())
     std::filesystem::create_directories(folder);
@@ -16,6 +16,7 @@ std::string with_created_folder(const std::string& path) {
 
 } // namespace
 
-Store::Store(const std::string& path) : db_(with_created_folder(path)), schema_before_(migrate(db_)) {}
+Store::Store(const std::string &path)
+    : db_(with_created_folder(path)), schema_before_(migrate(db_)) {}
 
 } // namespace kalvor::backend

@@ -14,18 +14,18 @@ namespace kalvor::backend {
 class Store {
 public:
   // Opens (creating the file and its folder if needed) and migrates the database.
-  explicit Store(const std::string& path);
+  explicit Store(const std::string &path);
 
   // True when the database had no schema before this start.
   bool is_new() const { return schema_before_ == 0; }
 
-  template <class F> auto read(F&& work) {
+  template <class F> auto read(F &&work) {
     std::lock_guard lock(mutex_);
     return work(db_);
   }
 
   // Runs `work` in one transaction: all of it is stored, or (on an exception) none of it.
-  template <class F> auto write(F&& work) {
+  template <class F> auto write(F &&work) {
     std::lock_guard lock(mutex_);
     Transaction transaction(db_);
     if constexpr (std::is_void_v<decltype(work(db_))>) {

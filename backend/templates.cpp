@@ -15,7 +15,7 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr const char* template_columns =
+constexpr const char *template_columns =
     R"(id, name, description, elements, group_id, "order", created_at, updated_at)";
 
 struct AttributeValue {
@@ -26,14 +26,14 @@ struct AttributeValue {
 // The fields of a create or update body; a field left out stays nullopt.
 struct TemplateFields {
   std::optional<std::string> name;
-  std::optional<json::value> description;          // text or null
-  std::optional<json::value> elements;             // object or null
+  std::optional<json::value> description;           // text or null
+  std::optional<json::value> elements;              // object or null
   std::optional<std::optional<std::int64_t>> group; // nullopt inside: no group
-  std::optional<json::value> order;                // number or null
+  std::optional<json::value> order;                 // number or null
   std::optional<std::vector<AttributeValue>> attributes;
 };
 
-std::optional<std::int64_t> group_reference(const json::value& value, std::string_view key) {
+std::optional<std::int64_t> group_reference(const json::value &value, std::string_view key) {
   if (value.is_null() || (value.is_string() && value.as_string() == "ungroup"))
     return std::nullopt;
   auto id = id_value(value);
@@ -42,11 +42,11 @@ std::optional<std::int64_t> group_reference(const json::value& value, std::strin
   return id;
 }
 
-std::vector<AttributeValue> attribute_values(const json::value& list, std::string_view key) {
+std::vector<AttributeValue> attribute_values(const json::value &list, std::string_view key) {
   if (!list.is_array())
     throw_field_error(key, "список значений атрибутов");
   std::vector<AttributeValue> values;
-  for (const auto& entry : list.as_array()) {
+  for (const auto &entry : list.as_array()) {
     if (!entry.is_object())
       throw_field_error(key, "список объектов {attribute_id, value}");
     values.push_back({required_id(entry.as_object(), "attribute_id"),
@@ -55,38 +55,38 @@ std::vector<AttributeValue> attribute_values(const json::value& list, std::strin
   return values;
 }
 
-TemplateFields template_fields(const json::object& body) {
+TemplateFields template_fields(const json::object &body) {
   TemplateFields fields;
   if (field(body, "name"))
     fields.name = required_name(body, "name");
-  if (auto* v = field(body, "description")) {
+  if (auto *v = field(body, "description")) {
     if (!v->is_null() && !v->is_string())
       throw_field_error("description", "строка или null");
     fields.description = *v;
   }
-  if (auto* v = field(body, "elements")) {
+  if (auto *v = field(body, "elements")) {
     if (!v->is_null() && !v->is_object())
       throw_field_error("elements", "объект элементов или null");
     fields.elements = *v;
   }
-  if (auto* v = field(body, "group_id"))
+  if (auto *v = field(body, "group_id"))
     fields.group = group_reference(*v, "group_id");
-  if (auto* v = field(body, "order")) {
+  if (auto *v = field(body, "order")) {
     if (!v->is_null() && !v->is_number())
       throw_field_error("order", "число или null");
     fields.order = *v;
   }
-  if (auto* v = field(body, "attributes"))
+  if (auto *v = field(body, "attributes"))
     fields.attributes = attribute_values(*v, "attributes");
   return fields;
 }
 
-void require_group(Database& db, const std::optional<std::int64_t>& group) {
+void require_group(Database &db, const std::optional<std::int64_t> &group) {
   if (group)
     require_row(db, "SELECT 1 FROM groups WHERE id = ?", *group, "Группа не найдена");
 }
 
-json::value next_order(Database& db, const std::optional<std::int64_t>& group) {
+json::value next_order(Database &db, const std::optional<std::int64_t> &group) {
   auto stmt = db.prepare(
       R"(SELECT COALESCE(MAX("order"), 0) + 1 FROM templates WHERE group_id IS ? AND deleted_at IS NULL)");
   group ? stmt.bind(1, *group) : stmt.bind(1, nullptr);
@@ -95,8 +95,8 @@ json::value next_order(Database& db, const std::optional<std::int64_t>& group) {
 }
 
 // Replaces the template's values, keeping the times of values that stay.
-void replace_attributes(Database& db, std::int64_t template_id,
-                        const std::vector<AttributeValue>& values, const std::string& now) {
+void replace_attributes(Database &db, std::int64_t template_id,
+                        const std::vector<AttributeValue> &values, const std::string &now) {
   struct Kept {
     std::string value, created_at, updated_at;
   };
@@ -109,9 +109,9 @@ void replace_attributes(Database& db, std::int64_t template_id,
   db.prepare("DELETE FROM template_attributes WHERE template_id = ?").bind(1, template_id).run();
 
   std::map<std::int64_t, std::string> after; // a later entry for the same attribute wins
-  for (const auto& entry : values)
+  for (const auto &entry : values)
     after[entry.attribute_id] = entry.value;
-  for (const auto& [attribute_id, value] : after) {
+  for (const auto &[attribute_id, value] : after) {
     require_row(db, "SELECT 1 FROM attributes WHERE id = ?", attribute_id,
                 "Атрибут " + id_text(attribute_id) + " не найден");
     auto kept = before.find(attribute_id);
@@ -127,7 +127,7 @@ void replace_attributes(Database& db, std::int64_t template_id,
   }
 }
 
-void copy_attributes(Database& db, std::int64_t from, std::int64_t to, const std::string& now) {
+void copy_attributes(Database &db, std::int64_t from, std::int64_t to, const std::string &now) {
   db.prepare("INSERT INTO template_attributes(template_id, attribute_id, value, created_at, "
              "updated_at) SELECT ?, attribute_id, value, ?, ? FROM template_attributes "
              "WHERE template_id = ?")
@@ -139,7 +139,8 @@ void copy_attributes(Database& db, std::int64_t from, std::int64_t to, const std
 }
 
 // Attribute values of every live template (or only of `only`), keyed by template id.
-std::map<std::int64_t, json::array> attribute_lists(Database& db, std::optional<std::int64_t> only) {
+std::map<std::int64_t, json::array> attribute_lists(Database &db,
+                                                    std::optional<std::int64_t> only) {
   auto stmt = db.prepare(
       "SELECT v.template_id, a.id, a.name, a.is_required, v.value, v.created_at, v.updated_at "
       "FROM template_attributes v JOIN attributes a ON a.id = v.attribute_id "
@@ -159,19 +160,20 @@ std::map<std::int64_t, json::array> attribute_lists(Database& db, std::optional<
   return lists;
 }
 
-json::object template_record(const Statement& row, json::array attributes) {
-  return {{"id", id_text(row.integer(0))},
-          {"name", row.text(1)},
-          {"description", nullable_text(row, 2)},
-          {"elements", json_column(row, 3)},
-          {"group_id", row.is_null(4) ? json::value(nullptr) : json::value(id_text(row.integer(4)))},
-          {"order", nullable_number(row, 5)},
-          {"created_at", row.text(6)},
-          {"updated_at", row.text(7)},
-          {"attributes", std::move(attributes)}};
+json::object template_record(const Statement &row, json::array attributes) {
+  return {
+      {"id", id_text(row.integer(0))},
+      {"name", row.text(1)},
+      {"description", nullable_text(row, 2)},
+      {"elements", json_column(row, 3)},
+      {"group_id", row.is_null(4) ? json::value(nullptr) : json::value(id_text(row.integer(4)))},
+      {"order", nullable_number(row, 5)},
+      {"created_at", row.text(6)},
+      {"updated_at", row.text(7)},
+      {"attributes", std::move(attributes)}};
 }
 
-std::optional<json::value> stored_elements(Database& db, std::int64_t id) {
+std::optional<json::value> stored_elements(Database &db, std::int64_t id) {
   auto stmt = db.prepare("SELECT elements FROM templates WHERE id = ? AND deleted_at IS NULL");
   stmt.bind(1, id);
   if (!stmt.step())
@@ -179,11 +181,11 @@ std::optional<json::value> stored_elements(Database& db, std::int64_t id) {
   return json_column(stmt, 0);
 }
 
-std::string elements_text(const json::value& elements) { return json::serialize(elements); }
+std::string elements_text(const json::value &elements) { return json::serialize(elements); }
 
-std::int64_t insert_template(Database& db, const std::string& name, const json::value& description,
-                             const json::value& elements, std::optional<std::int64_t> group,
-                             const json::value& order, const std::string& now) {
+std::int64_t insert_template(Database &db, const std::string &name, const json::value &description,
+                             const json::value &elements, std::optional<std::int64_t> group,
+                             const json::value &order, const std::string &now) {
   auto stmt = db.prepare(R"(INSERT INTO templates(name, description, elements, group_id, "order",
                             created_at, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?))");
   stmt.bind(1, name);
@@ -196,15 +198,15 @@ std::int64_t insert_template(Database& db, const std::string& name, const json::
   return db.last_insert_id();
 }
 
-void update_column(Database& db, std::int64_t id, const std::string& column,
-                   const std::function<void(Statement&)>& bind_value) {
+void update_column(Database &db, std::int64_t id, const std::string &column,
+                   const std::function<void(Statement &)> &bind_value) {
   auto stmt = db.prepare("UPDATE templates SET " + column + " = ? WHERE id = ?");
   bind_value(stmt);
   stmt.bind(2, id);
   stmt.run();
 }
 
-void copy_latest_file(Database& db, std::int64_t from, std::int64_t to, const std::string& now) {
+void copy_latest_file(Database &db, std::int64_t from, std::int64_t to, const std::string &now) {
   db.prepare("INSERT INTO files(template_id, name, content, size, cells, created_at, updated_at) "
              "SELECT ?, name, content, size, cells, ?, ? FROM files WHERE template_id = ? AND "
              "deleted_at IS NULL ORDER BY updated_at DESC, id DESC LIMIT 1")
@@ -215,8 +217,8 @@ void copy_latest_file(Database& db, std::int64_t from, std::int64_t to, const st
       .run();
 }
 
-void copy_sheets(Database& db, std::int64_t from, std::int64_t to, bool without_report,
-                 const std::string& now) {
+void copy_sheets(Database &db, std::int64_t from, std::int64_t to, bool without_report,
+                 const std::string &now) {
   db.prepare("INSERT INTO sheets(template_id, name, cells, created_at, updated_at) "
              "SELECT ?, name, cells, ?, ? FROM sheets WHERE template_id = ? AND "
              "NOT (? AND name IN ('L', 'Report'))")
@@ -228,7 +230,7 @@ void copy_sheets(Database& db, std::int64_t from, std::int64_t to, bool without_
       .run();
 }
 
-std::int64_t template_id_of(const std::string& segment) {
+std::int64_t template_id_of(const std::string &segment) {
   auto id = path_id(segment);
   if (!id)
     throw ApiError(404, "Шаблон не найден");
@@ -237,14 +239,14 @@ std::int64_t template_id_of(const std::string& segment) {
 
 } // namespace
 
-void require_live_template(Database& db, std::int64_t id) {
+void require_live_template(Database &db, std::int64_t id) {
   require_row(db, "SELECT 1 FROM templates WHERE id = ? AND deleted_at IS NULL", id,
               "Шаблон не найден");
 }
 
 Response Templates::list() {
   std::lock_guard lock(cache_mutex_);
-  return store_.read([&](Database& db) {
+  return store_.read([&](Database &db) {
     if (cached_list_ && cached_generation_ == store_.generation())
       return json_response(200, cached_list_);
     auto attributes = attribute_lists(db, std::nullopt);
@@ -260,25 +262,25 @@ Response Templates::list() {
   });
 }
 
-Response Templates::get(const std::string& segment) {
+Response Templates::get(const std::string &segment) {
   std::int64_t id = template_id_of(segment);
-  return store_.read([&](Database& db) {
+  return store_.read([&](Database &db) {
     auto stmt = db.prepare(std::string("SELECT ") + template_columns +
                            " FROM templates WHERE id = ? AND deleted_at IS NULL");
     stmt.bind(1, id);
     if (!stmt.step())
       throw ApiError(404, "Шаблон не найден");
-    return json_response(200, json::object{{"template",
-                                            template_record(stmt, attribute_lists(db, id)[id])}});
+    return json_response(
+        200, json::object{{"template", template_record(stmt, attribute_lists(db, id)[id])}});
   });
 }
 
-Response Templates::create(const Request& request) {
+Response Templates::create(const Request &request) {
   auto body = json_body(request);
   std::string name = required_name(body, "name");
   TemplateFields fields = template_fields(body);
   std::string now = now_iso();
-  auto id = store_.write([&](Database& db) {
+  auto id = store_.write([&](Database &db) {
     auto group = fields.group.value_or(std::nullopt);
     require_group(db, group);
     json::value order = fields.order ? *fields.order : next_order(db, group);
@@ -291,56 +293,57 @@ Response Templates::create(const Request& request) {
   return json_response(201, json::object{{"id", id_text(id)}});
 }
 
-Response Templates::patch(const Request& request, const std::string& segment) {
+Response Templates::patch(const Request &request, const std::string &segment) {
   std::int64_t id = template_id_of(segment);
   TemplateFields fields = template_fields(json_body(request));
   if (fields.elements) {
-    auto stored = store_.read([&](Database& db) { return stored_elements(db, id); });
+    auto stored = store_.read([&](Database &db) { return stored_elements(db, id); });
     if (!same_elements(stored ? &*stored : nullptr, *fields.elements))
       auth_.require_admin(request);
   }
   std::string now = now_iso();
-  store_.write([&](Database& db) {
+  store_.write([&](Database &db) {
     require_live_template(db, id);
     if (fields.name)
-      update_column(db, id, "name", [&](Statement& s) { s.bind(1, *fields.name); });
+      update_column(db, id, "name", [&](Statement &s) { s.bind(1, *fields.name); });
     if (fields.description)
       update_column(db, id, "description",
-                    [&](Statement& s) { bind_nullable_text(s, 1, *fields.description); });
+                    [&](Statement &s) { bind_nullable_text(s, 1, *fields.description); });
     if (fields.elements)
-      update_column(db, id, "elements", [&](Statement& s) {
-        fields.elements->is_null() ? s.bind(1, nullptr) : s.bind(1, elements_text(*fields.elements));
+      update_column(db, id, "elements", [&](Statement &s) {
+        fields.elements->is_null() ? s.bind(1, nullptr)
+                                   : s.bind(1, elements_text(*fields.elements));
       });
     if (fields.group) {
       require_group(db, *fields.group);
-      update_column(db, id, "group_id", [&](Statement& s) {
+      update_column(db, id, "group_id", [&](Statement &s) {
         *fields.group ? s.bind(1, **fields.group) : s.bind(1, nullptr);
       });
     }
     if (fields.order)
-      update_column(db, id, R"("order")", [&](Statement& s) { bind_number(s, 1, *fields.order); });
+      update_column(db, id, R"("order")", [&](Statement &s) { bind_number(s, 1, *fields.order); });
     if (fields.attributes)
       replace_attributes(db, id, *fields.attributes, now);
-    update_column(db, id, "updated_at", [&](Statement& s) { s.bind(1, now); });
+    update_column(db, id, "updated_at", [&](Statement &s) { s.bind(1, now); });
   });
   return json_response(200, json::object{{"id", id_text(id)}, {"success", true}});
 }
 
-Response Templates::copy(const Request& request) {
+Response Templates::copy(const Request &request) {
   auto body = json_body(request);
   std::int64_t source = required_id(body, "template_id");
   std::string name = required_name(body, "new_name");
   auto description = optional_string(body, "new_description");
   std::optional<std::vector<AttributeValue>> attributes;
-  if (auto* v = field(body, "new_attributes"); v && !v->is_null())
+  if (auto *v = field(body, "new_attributes"); v && !v->is_null())
     attributes = attribute_values(*v, "new_attributes");
   std::optional<std::int64_t> group;
-  if (auto* v = field(body, "group_id"))
+  if (auto *v = field(body, "group_id"))
     group = group_reference(*v, "group_id");
   bool first_sheet_empty = optional_bool(body, "copy_first_sheet_empty", false);
 
   std::string now = now_iso();
-  auto id = store_.write([&](Database& db) {
+  auto id = store_.write([&](Database &db) {
     auto elements = stored_elements(db, source);
     require_group(db, group);
     auto id = insert_template(db, name, description ? json::value(*description) : nullptr,
@@ -357,27 +360,30 @@ Response Templates::copy(const Request& request) {
   return json_response(201, json::object{{"new_template_id", id_text(id)}});
 }
 
-Response Templates::remove(const std::string& segment) {
+Response Templates::remove(const std::string &segment) {
   std::int64_t id = template_id_of(segment);
-  store_.write([&](Database& db) {
+  store_.write([&](Database &db) {
     require_live_template(db, id);
-    db.prepare("UPDATE templates SET deleted_at = ? WHERE id = ?").bind(1, now_iso()).bind(2, id).run();
+    db.prepare("UPDATE templates SET deleted_at = ? WHERE id = ?")
+        .bind(1, now_iso())
+        .bind(2, id)
+        .run();
   });
   return json_response(200, json::object{{"success", true}});
 }
 
-void Templates::add_routes(Router& router) {
-  router.add("GET", "/templates", [this](const Request&, const PathParams&) { return list(); });
+void Templates::add_routes(Router &router) {
+  router.add("GET", "/templates", [this](const Request &, const PathParams &) { return list(); });
   router.add("POST", "/templates",
-             [this](const Request& r, const PathParams&) { return create(r); });
+             [this](const Request &r, const PathParams &) { return create(r); });
   router.add("POST", "/templates/copy",
-             [this](const Request& r, const PathParams&) { return copy(r); });
+             [this](const Request &r, const PathParams &) { return copy(r); });
   router.add("GET", "/templates/{}",
-             [this](const Request&, const PathParams& p) { return get(p[0]); });
+             [this](const Request &, const PathParams &p) { return get(p[0]); });
   router.add("PATCH", "/templates/{}",
-             [this](const Request& r, const PathParams& p) { return patch(r, p[0]); });
+             [this](const Request &r, const PathParams &p) { return patch(r, p[0]); });
   router.add("DELETE", "/templates/{}",
-             [this](const Request&, const PathParams& p) { return remove(p[0]); });
+             [this](const Request &, const PathParams &p) { return remove(p[0]); });
 }
 
 } // namespace kalvor::backend

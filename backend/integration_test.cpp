@@ -1,0 +1,169 @@
+// Walks one working day through the real program: seeded first start, administrator login,
+// templates with groups, attributes, a file, sheets, conditions and a protocol, then a restart.
+
+#include "test_http_client.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace kalvor::backend::testing {
+namespace {
+
+namespace json = boost::json;
+
+std::string id_of(const HttpAnswer &answer, const char *key = "id") {
+  return std::string(answer.json().at(key).as_string());
+}
+
+class IntegrationTest : public ::testing::Test {
+protected:
+  std::filesystem::path dir_ = make_temp_dir();
+  std::filesystem::path db_ = dir_ / "store" / "kalvor.db";
+  ~IntegrationTest() override { std::filesystem::remove_all(dir_); }
+};
+
+TEST_F(IntegrationTest, OneScenarioThroughEveryResource) {
+  std::string template_id;
+  {
+    BackendProcess backend(db_, {"--seed", KALVOR_DEMO_SEED},
+                           {{"KALVOR_ADMIN_PASSWORD", "пароль 1"}});
+    HttpClient http(backend.port());
+
+    auto labs = http.send("GET", "/laboratories/").json().at("laboratories").as_array();
+    ASSERT_EQ(labs.size(), 1u);
+    std::string lab(labs[0].at("id").as_string());
+    auto attributes = http.send("GET", "/attributes/").json().at("attributes").as_array();
+    ASSERT_EQ(attributes.size(), 2u);
+    std::string register_number(attributes[1].at("id").as_string());
+    ASSERT_EQ(http.send("GET", "/standards/").json().at("standards").as_array().size(), 3u);
+
+    // The administrator logs in through our server, which forwards from the loopback.
+    auto login = http.send_json("POST", "/auth/login", json::object{{"password", "пароль 1"}},
+                                {{"X-Forwarded-For", "192.0.2.10"}});
+    ASSERT_EQ(login.status, 200) << login.body;
+    std::string cookie =
+        login.headers["set-cookie"].substr(0, login.headers["set-cookie"].find(';'));
+    std::map<std::string, std::string> admin{{"Cookie", cookie}};
+    EXPECT_EQ(http.send("GET", "/auth/session", "", admin).json().at("admin"), true);
+
+    std::string group = id_of(http.send_json("POST", "/groups/", json::object{{"name", "Весы"}}));
+    template_id = id_of(http.send_json("POST", "/templates/",
+                                       json::parse(R"({"name": "Весы ВК",
+        "elements": {}, "group_id": ")" + group + R"(", "attributes": [{"attribute_id": ")" +
+                                                   register_number +
+                                                   R"(", "value": "12345-67"}]})")));
+    auto elements = json::parse(R"({"name": "Весы ВК", "elements": {"e1": {"id": "e1",
+        "type": "text", "targetCells": [{"sheet": "L", "cell": "B2"}], "order": 0}}})");
+    EXPECT_EQ(http.send_json("PATCH", "/templates/" + template_id, elements).status, 403);
+    EXPECT_EQ(http.send_json("PATCH", "/templates/" + template_id, elements, admin).status, 200);
+
+    std::string xlsx = template_xlsx();
+    auto uploaded = http.send(
+        "POST", "/files/upload?template_id=" + template_id,
+        multipart_body("KalvorBoundary", "file", "весы.xlsx", xlsx),
+        {{"Content-Type", "multipart/form-data; boundary=KalvorBoundary"}, {"Cookie", cookie}});
+    ASSERT_EQ(uploaded.status, 201) << uploaded.body;
+    std::string file = id_of(uploaded, "file_id");
+    EXPECT_EQ(http.send("GET", "/files/").json().at("files").at(0).at("size"),
+              static_cast<std::int64_t>(xlsx.size()));
+    EXPECT_TRUE(http.send("GET", "/files/" + file).json().at("file").at("cells").is_object());
+
+    auto sheet = http.send_json("POST", "/sheets/",
+                                json::parse(R"({"name": "R",
+        "cells": {"A1": "Протокол", "A2": "A1:C3"}, "template_id": ")" +
+                                            template_id + R"("})"),
+                                admin);
+    ASSERT_EQ(sheet.status, 201);
+    EXPECT_EQ(http.send_json("PATCH", "/sheets/" + id_of(sheet),
+                             json::parse(R"({"cells": {"A1": "Протокол 2"}})"), admin)
+                  .status,
+              200);
+
+    auto day = json::parse(R"({"laboratory_id": ")" + lab + R"(", "measurement_date": "2025-03-05",
+        "conditions": {"temperature": "21,5", "humidity": "45"}})");
+    ASSERT_EQ(http.send_json("POST", "/daily-conditions/", day).status, 201);
+    EXPECT_EQ(http.send_json("POST", "/daily-conditions/", day).status, 409);
+    auto found = http.send("GET", "/daily-conditions/?laboratory_id=" + lab +
+                                      "&start_date=2025-03-05&end_date=2025-03-05");
+    EXPECT_EQ(found.json().at("daily_conditions").as_array().size(), 1u);
+
+    auto protocol = http.send_json("POST", "/protocols/",
+                                   json::parse(R"({"cells_to_update":
+        {"B2": 12}, "file_id": ")" + file + R"(", "template_id": ")" +
+                                               template_id + R"(", "print_area": ""})"));
+    EXPECT_TRUE(protocol.status == 200 || protocol.status == 501) << protocol.body;
+    if (protocol.status == 200) {
+      EXPECT_NE(protocol.headers["content-disposition"].find("filename="), std::string::npos);
+      EXPECT_EQ(http.send("GET", "/protocols/").json().at("protocols").as_array().size(), 1u);
+    }
+
+    auto copy = http.send_json(
+        "POST", "/templates/copy",
+        json::parse(R"({"template_id": ")" + template_id +
+                    R"(", "new_name": "Копия", "new_description": null, "new_attributes": null,
+        "group_id": null, "copy_first_sheet_empty": false})"));
+    ASSERT_EQ(copy.status, 201);
+    EXPECT_EQ(http.send("DELETE", "/templates/" + id_of(copy, "new_template_id")).status, 200);
+    EXPECT_EQ(http.send("DELETE", "/groups/" + group).status, 200);
+    EXPECT_EQ(http.send("POST", "/auth/logout", "", admin).status, 200);
+    EXPECT_EQ(http.send("GET", "/auth/session", "", admin).json().at("admin"), false);
+
+    std::string log = backend.log();
+    EXPECT_NE(log.find("GET /laboratories/ 200"), std::string::npos) << log;
+    EXPECT_EQ(log.find("пароль 1"), std::string::npos);
+  }
+  // After a restart the records are there and the seed is not applied twice.
+  BackendProcess again(db_, {"--seed", KALVOR_DEMO_SEED});
+  HttpClient http(again.port());
+  auto templates = http.send("GET", "/templates/").json().at("templates").as_array();
+  ASSERT_EQ(templates.size(), 1u);
+  EXPECT_EQ(templates[0].at("id"), template_id);
+  EXPECT_EQ(templates[0].at("group_id"), nullptr);
+  EXPECT_EQ(templates[0].at("attributes").at(0).at("value"), "12345-67");
+  EXPECT_EQ(http.send("GET", "/laboratories/").json().at("laboratories").as_array().size(), 1u);
+}
+
+TEST_F(IntegrationTest, OversizedAndBrokenRequestsGetClearAnswers) {
+  BackendProcess backend(db_);
+  {
+    HttpClient http(backend.port());
+    auto huge = http.send_raw("POST /templates/ HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                              "application/json\r\nContent-Length: " +
+                              std::to_string((8u << 20) + 1) + "\r\n\r\n");
+    EXPECT_EQ(huge.status, 413);
+    EXPECT_FALSE(huge.json().at("message").as_string().empty());
+  }
+  {
+    HttpClient http(backend.port());
+    auto huge = http.send_raw("POST /files/upload?template_id=1 HTTP/1.1\r\nHost: x\r\n"
+                              "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
+                              std::to_string((25u << 20) + 1) + "\r\n\r\n");
+    EXPECT_EQ(huge.status, 413);
+  }
+  {
+    // A chunked body that grows past the limit is cut off as it arrives.
+    HttpClient http(backend.port());
+    std::string chunk(1u << 20, ' ');
+    std::string request = "POST /groups/ HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                          "Transfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 9; ++i)
+      request += "100000\r\n" + chunk + "\r\n";
+    request += "0\r\n\r\n";
+    EXPECT_EQ(http.send_raw(request).status, 413);
+  }
+  {
+    HttpClient http(backend.port());
+    EXPECT_EQ(http.send_raw("THIS IS NOT HTTP\r\n\r\n").status, 400);
+  }
+  HttpClient http(backend.port());
+  auto bad = http.send("POST", "/groups/", "{\"name\":", {{"Content-Type", "application/json"}});
+  EXPECT_EQ(bad.status, 400);
+  // The same connection stays usable after a refused request.
+  EXPECT_EQ(http.send("GET", "/groups/").status, 200);
+  EXPECT_EQ(http.send("GET", "/no/such/route").status, 404);
+}
+
+} // namespace
+} // namespace kalvor::backend::testing

@@ -1,0 +1,54 @@
+#include "test_support.hpp"
+
+namespace kalvor::backend::testing {
+namespace {
+
+namespace json = boost::json;
+
+class SheetsTest : public ApiTest {
+protected:
+  std::string template_id_ = create("/templates/", json::object{{"name", "T"}});
+  json::object sheet(const char *name) {
+    return json::parse(R"({"name": ")" + std::string(name) +
+                       R"(", "cells": {"B2": 1, "A1": "x"}, "template_id": ")" + template_id_ +
+                       R"("})")
+        .as_object();
+  }
+};
+
+TEST_F(SheetsTest, AdministratorCreatesListsAndUpdatesSheets) {
+  EXPECT_EQ(call_json("POST", "/sheets/", sheet("L")).status, 403);
+  std::string id = create("/sheets/", sheet("L"));
+
+  auto listed = body_of(call("GET", "/sheets/")).at("sheets").at(0).as_object();
+  EXPECT_EQ(listed.at("id"), id);
+  EXPECT_EQ(listed.at("name"), "L");
+  EXPECT_EQ(json::serialize(listed.at("cells")), R"({"B2":1,"A1":"x"})");
+  EXPECT_EQ(listed.at("template_id"), template_id_);
+
+  auto cleared = json::object{{"cells", json::object{}}};
+  EXPECT_EQ(call_json("PATCH", "/sheets/" + id, cleared).status, 403);
+  EXPECT_EQ(call_admin("PATCH", "/sheets/" + id, cleared).status, 200);
+  listed = body_of(call("GET", "/sheets")).at("sheets").at(0).as_object();
+  EXPECT_EQ(listed.at("cells"), json::object{});
+  EXPECT_EQ(listed.at("name"), "L");
+}
+
+TEST_F(SheetsTest, RefusesDuplicatesAndUnknownRecords) {
+  create("/sheets/", sheet("L"));
+  auto duplicate = call_admin("POST", "/sheets/", sheet("L"));
+  EXPECT_EQ(duplicate.status, 409);
+  std::string r = create("/sheets/", sheet("R"));
+  EXPECT_EQ(call_admin("PATCH", "/sheets/" + r, json::object{{"name", "L"}}).status, 409);
+
+  auto orphan = sheet("L");
+  orphan["template_id"] = "999";
+  EXPECT_EQ(call_admin("POST", "/sheets/", orphan).status, 404);
+  EXPECT_EQ(call_admin("PATCH", "/sheets/999", json::object{{"cells", json::object{}}}).status,
+            404);
+  auto list = body_of(call("GET", "/sheets/")).at("sheets").as_array();
+  EXPECT_EQ(list.size(), 2u);
+}
+
+} // namespace
+} // namespace kalvor::backend::testing

@@ -1,0 +1,204 @@
+#include "test_support.hpp"
+
+namespace kalvor::backend::testing {
+namespace {
+
+namespace json = boost::json;
+
+class TemplatesTest : public ApiTest {
+protected:
+  json::object template_record(const std::string &id) {
+    auto response = call("GET", "/templates/" + id);
+    EXPECT_EQ(response.status, 200) << *response.body;
+    return body_of(response).at("template").as_object();
+  }
+  std::string attribute(const char *name) {
+    return create("/attributes/", json::object{{"name", name}, {"is_required", true}});
+  }
+};
+
+TEST_F(TemplatesTest, CreatedTemplateReadsBackWithElementsInTheirOrderAndAttributes) {
+  std::string type = attribute("Тип прибора");
+  auto body = json::parse(R"({"name": "Весы", "description": "Поверка весов",
+      "elements": {"b": {"id": "b", "order": 2, "z": 1, "a": 2}, "a": {"id": "a", "order": 1}},
+      "group_id": null, "order": 5,
+      "attributes": [{"attribute_id": ")" +
+                          type + R"(", "value": "Весы"}]})");
+  std::string id = create("/templates/", body);
+
+  auto stored = template_record(id);
+  EXPECT_EQ(stored.at("name"), "Весы");
+  EXPECT_EQ(stored.at("description"), "Поверка весов");
+  EXPECT_EQ(stored.at("group_id"), nullptr);
+  EXPECT_EQ(stored.at("order"), 5);
+  EXPECT_EQ(json::serialize(stored.at("elements")),
+            R"({"b":{"id":"b","order":2,"z":1,"a":2},"a":{"id":"a","order":1}})");
+  const auto &value = stored.at("attributes").as_array().at(0).as_object();
+  EXPECT_EQ(value.at("attribute_id"), type);
+  EXPECT_EQ(value.at("attribute_name"), "Тип прибора");
+  EXPECT_EQ(value.at("is_required"), true);
+  EXPECT_EQ(value.at("value"), "Весы");
+  EXPECT_TRUE(value.contains("created_at") && value.contains("updated_at"));
+
+  auto list = body_of(call("GET", "/templates/")).at("templates").as_array();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].at("attributes").as_array().size(), 1u);
+}
+
+TEST_F(TemplatesTest, TemplateWithoutOrderIsPlacedLastInItsGroup) {
+  std::string group = create("/groups/", json::object{{"name", "Г"}});
+  create("/templates/", json::object{{"name", "A"}, {"group_id", group}, {"order", 7}});
+  std::string later = create("/templates/", json::object{{"name", "B"}, {"group_id", group}});
+  std::string ungrouped = create("/templates/", json::object{{"name", "C"}});
+  EXPECT_EQ(template_record(later).at("order"), 8);
+  EXPECT_EQ(template_record(ungrouped).at("order"), 1);
+}
+
+TEST_F(TemplatesTest, PatchChangesOnlyTheFieldsItCarries) {
+  std::string group = create("/groups/", json::object{{"name", "Г"}});
+  std::string a1 = attribute("A1");
+  std::string a2 = attribute("A2");
+  std::string id = create("/templates/", json::parse(R"({"name": "T", "description": "d",
+      "group_id": ")" + group + R"(", "attributes": [{"attribute_id": ")" +
+                                                     a1 + R"(", "value": "x"}]})"));
+
+  EXPECT_EQ(
+      call_json("PATCH", "/templates/" + id, json::object{{"name", "T"}, {"order", 2.5}}).status,
+      200);
+  auto stored = template_record(id);
+  EXPECT_EQ(stored.at("order"), 2.5);
+  EXPECT_EQ(stored.at("description"), "d");
+  EXPECT_EQ(stored.at("group_id"), group);
+  EXPECT_EQ(stored.at("attributes").as_array().size(), 1u);
+
+  call_json("PATCH", "/templates/" + id, json::object{{"name", "T"}, {"group_id", "ungroup"}});
+  EXPECT_EQ(template_record(id).at("group_id"), nullptr);
+
+  call_json("PATCH", "/templates/" + id,
+            json::parse(R"({"attributes": [{"attribute_id": ")" + a2 + R"(", "value": "y"}]})"));
+  auto attributes = template_record(id).at("attributes").as_array();
+  ASSERT_EQ(attributes.size(), 1u);
+  EXPECT_EQ(attributes[0].at("attribute_id"), a2);
+
+  call_json("PATCH", "/templates/" + id, json::parse(R"({"attributes": []})"));
+  EXPECT_TRUE(template_record(id).at("attributes").as_array().empty());
+}
+
+TEST_F(TemplatesTest, PatchRefusesUnknownReferencesWithoutChangingAnything) {
+  std::string id = create("/templates/", json::object{{"name", "T"}});
+  auto response =
+      call_json("PATCH", "/templates/" + id, json::parse(R"({"name": "New", "group_id": "999"})"));
+  EXPECT_EQ(response.status, 404);
+  EXPECT_EQ(message_of(response), "Группа не найдена");
+  response = call_json("PATCH", "/templates/" + id,
+                       json::parse(R"({"name": "New", "attributes": [{"attribute_id": "999",
+                                   "value": "v"}]})"));
+  EXPECT_EQ(response.status, 404);
+  EXPECT_EQ(template_record(id).at("name"), "T");
+}
+
+TEST_F(TemplatesTest, EditingElementsNeedsTheAdministratorButSendingThemBackUnchangedDoesNot) {
+  // Stored in the older single-cell form: the browser sends it back normalised.
+  auto old_form = json::parse(R"({"e1": {"id": "e1", "type": "text", "targetCell": "C5"}})");
+  std::string id = create("/templates/", json::object{{"name", "T"}, {"elements", old_form}});
+  auto as_sent_back = json::parse(R"({"e1": {"id": "e1", "type": "text", "targetCell": "C5",
+      "targetCells": [{"sheet": "Report", "cell": "C5", "displayName": "Ячейка C5"}],
+      "order": 0, "layout": {"x": 50, "y": 50, "width": 300, "height": 80, "zIndex": 1}}})");
+  auto unchanged = json::object{{"name", "Renamed"}, {"elements", as_sent_back}};
+  EXPECT_EQ(call_json("PATCH", "/templates/" + id, unchanged).status, 200);
+
+  auto edited = json::parse(R"({"elements": {"e1": {"id": "e1", "type": "note"}}})");
+  auto refused = call_json("PATCH", "/templates/" + id, edited);
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_FALSE(message_of(refused).empty());
+  EXPECT_EQ(template_record(id).at("elements").at("e1").at("type"), "text");
+
+  EXPECT_EQ(call_admin("PATCH", "/templates/" + id, edited).status, 200);
+  EXPECT_EQ(template_record(id).at("elements").at("e1").at("type"), "note");
+}
+
+TEST_F(TemplatesTest, CopyTakesElementsAttributesLatestFileAndSheets) {
+  std::string a1 = attribute("A1");
+  std::string source = create("/templates/", json::parse(R"({"name": "S",
+      "elements": {"e": {"id": "e"}},
+      "attributes": [{"attribute_id": ")" + a1 + R"(", "value": "v"}]})"));
+  ASSERT_EQ(upload(source, "old.xlsx", template_xlsx()).status, 201);
+  ASSERT_EQ(upload(source, "new.xlsx", template_xlsx()).status, 201);
+  create("/sheets/",
+         json::parse(R"({"name": "L", "cells": {"A1": 1}, "template_id": ")" + source + R"("})"));
+  create("/sheets/",
+         json::parse(R"({"name": "R", "cells": {"A2": "x"}, "template_id": ")" + source + R"("})"));
+
+  struct Case {
+    const char *body;
+    std::size_t attributes, files;
+    std::vector<std::string> sheets;
+    json::value description;
+  };
+  const Case cases[] = {
+      {R"("new_description": "D", "new_attributes": null, "copy_first_sheet_empty": false)",
+       1,
+       1,
+       {"L", "R"},
+       "D"},
+      {R"("new_description": null, "new_attributes": [], "copy_first_sheet_empty": true)",
+       0,
+       0,
+       {"R"},
+       nullptr},
+  };
+  for (const auto &c : cases) {
+    auto body = json::parse(R"({"template_id": ")" + source + R"(", "new_name": "Копия",
+        "group_id": null, )" +
+                            c.body + "}");
+    auto response = call_json("POST", "/templates/copy", body);
+    ASSERT_EQ(response.status, 201) << *response.body;
+    std::string copy(body_of(response).at("new_template_id").as_string());
+    auto stored = template_record(copy);
+    EXPECT_EQ(stored.at("name"), "Копия");
+    EXPECT_EQ(stored.at("description"), c.description);
+    EXPECT_EQ(json::serialize(stored.at("elements")), R"({"e":{"id":"e"}})");
+    EXPECT_EQ(stored.at("attributes").as_array().size(), c.attributes) << c.body;
+
+    std::vector<std::string> files, sheets;
+    auto all_files = body_of(call("GET", "/files/"));
+    auto all_sheets = body_of(call("GET", "/sheets/"));
+    for (const auto &f : all_files.at("files").as_array())
+      if (f.at("template_id") == copy)
+        files.emplace_back(f.at("name").as_string());
+    for (const auto &s : all_sheets.at("sheets").as_array())
+      if (s.at("template_id") == copy)
+        sheets.emplace_back(s.at("name").as_string());
+    EXPECT_EQ(files.size(), c.files) << c.body;
+    if (c.files)
+      EXPECT_EQ(files[0], "new.xlsx");
+    EXPECT_EQ(sheets, c.sheets) << c.body;
+  }
+}
+
+TEST_F(TemplatesTest, DeletedTemplateLeavesEveryListAndAnswers404) {
+  std::string id = create("/templates/", json::object{{"name", "T"}});
+  create("/sheets/", json::parse(R"({"name": "L", "cells": {}, "template_id": ")" + id + R"("})"));
+  auto response = call("DELETE", "/templates/" + id);
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(body_of(response), json::parse(R"({"success": true})"));
+
+  EXPECT_TRUE(body_of(call("GET", "/templates/")).at("templates").as_array().empty());
+  EXPECT_TRUE(body_of(call("GET", "/sheets/")).at("sheets").as_array().empty());
+  for (const char *method : {"GET", "DELETE"})
+    EXPECT_EQ(call(method, "/templates/" + id).status, 404) << method;
+  EXPECT_EQ(call_json("PATCH", "/templates/" + id, json::object{{"name", "x"}}).status, 404);
+  auto copy =
+      call_json("POST", "/templates/copy", json::object{{"template_id", id}, {"new_name", "x"}});
+  EXPECT_EQ(copy.status, 404);
+}
+
+TEST_F(TemplatesTest, ListAnswerFollowsEveryWrite) {
+  std::string id = create("/templates/", json::object{{"name", "Before"}});
+  EXPECT_EQ(body_of(call("GET", "/templates/")).at("templates").at(0).at("name"), "Before");
+  call_json("PATCH", "/templates/" + id, json::object{{"name", "After"}});
+  EXPECT_EQ(body_of(call("GET", "/templates")).at("templates").at(0).at("name"), "After");
+}
+
+} // namespace
+} // namespace kalvor::backend::testing

@@ -1,0 +1,110 @@
+#include "test_support.hpp"
+
+#include "crypto.hpp"
+#include "http_server.hpp"
+
+#include <fstream>
+#include <sstream>
+
+namespace kalvor::backend::testing {
+
+namespace json = boost::json;
+
+std::filesystem::path make_temp_dir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kalvor-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    throw std::runtime_error("cannot create a temporary folder");
+  return pattern;
+}
+
+std::string read_binary(const std::filesystem::path &path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string template_xlsx() {
+  return read_binary(std::filesystem::path(__FILE__).parent_path() / "testdata" / "template.xlsx");
+}
+
+ApiTest::ApiTest()
+    : dir_(make_temp_dir()), store_(std::make_unique<Store>((dir_ / "kalvor.db").string())),
+      api_(std::make_unique<Api>(*store_, FileSettings{})) {}
+
+ApiTest::~ApiTest() {
+  api_.reset();
+  store_.reset();
+  std::filesystem::remove_all(dir_);
+}
+
+Response ApiTest::call(const std::string &method, const std::string &target,
+                       const std::string &body, std::map<std::string, std::string> headers) {
+  Request request;
+  request.method = method;
+  auto question = target.find('?');
+  request.path = target.substr(0, question);
+  if (question != std::string::npos)
+    request.query = parse_query(target.substr(question + 1));
+  request.headers = std::move(headers);
+  request.body = body;
+  request.peer = "127.0.0.1";
+  return api_->handle(request);
+}
+
+Response ApiTest::call_json(const std::string &method, const std::string &target,
+                            const json::value &body) {
+  return call(method, target, json::serialize(body));
+}
+
+Response ApiTest::call_admin(const std::string &method, const std::string &target,
+                             const json::value &body) {
+  return call(method, target, json::serialize(body),
+              {{"content-type", "application/json"}, {"cookie", admin_cookie()}});
+}
+
+Response ApiTest::upload(const std::string &template_id, const std::string &filename,
+                         const std::string &content, bool as_admin) {
+  std::map<std::string, std::string> headers{{"content-type", "multipart/form-data; boundary=XyZ"}};
+  if (as_admin)
+    headers["cookie"] = admin_cookie();
+  return call("POST", "/files/upload?template_id=" + template_id,
+              multipart_body("XyZ", "file", filename, content), headers);
+}
+
+std::string ApiTest::admin_cookie() {
+  if (!cookie_.empty())
+    return cookie_;
+  store_->write([](Database &db) {
+    db.prepare("INSERT OR REPLACE INTO settings(key, value) VALUES('admin_password', ?)")
+        .bind(1, hash_password(test_password, 1000))
+        .run();
+  });
+  auto response = call_json("POST", "/auth/login", json::object{{"password", test_password}});
+  EXPECT_EQ(response.status, 200) << *response.body;
+  for (const auto &[name, value] : response.headers)
+    if (name == "Set-Cookie")
+      cookie_ = value.substr(0, value.find(';'));
+  return cookie_;
+}
+
+std::string ApiTest::create(const std::string &collection, const json::value &body) {
+  auto response = call_admin("POST", collection, body);
+  EXPECT_EQ(response.status, 201) << collection << ": " << *response.body;
+  return std::string(body_of(response).at("id").as_string());
+}
+
+json::value body_of(const Response &response) { return json::parse(*response.body); }
+
+std::string message_of(const Response &response) {
+  return std::string(body_of(response).at("message").as_string());
+}
+
+std::string multipart_body(const std::string &boundary, const std::string &name,
+                           const std::string &filename, const std::string &content) {
+  return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name +
+         "\"; filename=\"" + filename + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
+         content + "\r\n--" + boundary + "--\r\n";
+}
+
+} // namespace kalvor::backend::testing
