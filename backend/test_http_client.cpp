@@ -28,6 +28,8 @@ BackendProcess::BackendProcess(const std::filesystem::path &db,
                                std::map<std::string, std::string> environment)
     : log_path_(db.string() + ".log") {
   std::filesystem::create_directories(db.parent_path());
+  // Empty before the child starts, so that an earlier run's port is never read.
+  std::ofstream(log_path_, std::ios::trunc).close();
   std::vector<std::string> arguments = {KALVOR_BACKEND_PATH, "--listen", "127.0.0.1:0", "--db",
                                         db.string()};
   arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
