@@ -20,7 +20,7 @@ std::string parse_error_text(std::string_view text, const boost::system::error_c
   std::string reason = error.message();
   if (!text.empty() && text[0] == ':')
     reason = "missing protocol scheme";
-  return "parse " + quoted(text) + ": " + reason;
+  return "parse " + quote_text(text) + ": " + reason;
 }
 
 } // namespace
@@ -45,7 +45,7 @@ std::variant<BackendUrl, std::string> BackendUrl::parse(std::string_view text) {
 
 std::string BackendUrl::unusable_reason() const {
   if (scheme != "http" && scheme != "https")
-    return "unsupported protocol scheme " + quoted(scheme);
+    return "unsupported protocol scheme " + quote_text(scheme);
   if (host.empty())
     return "http: no Host in request URL";
   return {};

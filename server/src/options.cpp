@@ -28,7 +28,7 @@ std::optional<OptionError> assign(Options &options, const std::string &name,
     return std::nullopt;
   }
   const char *reason = port.error == IntError::range ? "value out of range" : "parse error";
-  return OptionError{"invalid value " + quoted(value) + " for flag -" + name + ": " + reason};
+  return OptionError{"invalid value " + quote_text(value) + " for flag -" + name + ": " + reason};
 }
 
 bool is_defined(std::string_view name) { return name == "api" || name == "port"; }
@@ -43,7 +43,7 @@ std::string usage_text(std::string_view program) {
   text += ":\n";
   text += "  -api string\n    \t";
   text.append(api_help);
-  text += " (default " + quoted(Options{}.api) + ")\n";
+  text += " (default " + quote_text(Options{}.api) + ")\n";
   text += "  -port int\n    \t";
   text.append(port_help);
   text += " (default " + std::to_string(Options{}.port) + ")\n";

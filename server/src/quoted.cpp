@@ -118,7 +118,7 @@ void append_escaped_rune(std::string &out, char32_t r) {
 
 } // namespace
 
-std::string quoted(std::string_view text) {
+std::string quote_text(std::string_view text) {
   std::string out = "\"";
   while (!text.empty()) {
     const auto c = static_cast<unsigned char>(text[0]);
