@@ -132,18 +132,33 @@ export async function startLiveServers(): Promise<LiveServers> {
       throw error;
     },
   );
-  const origin = `http://127.0.0.1:${server.port}`;
-  installLocalStorage();
-  const restoreFetch = installBrowserFetch(origin);
+  const restoreBrowser = installBrowser(server.port);
   return {
-    origin,
+    origin: `http://127.0.0.1:${server.port}`,
     backendOrigin: `http://127.0.0.1:${backend.port}`,
     stop: async () => {
-      restoreFetch();
+      restoreBrowser();
       await Promise.all([stopProcess(server.child), stopProcess(backend.child)]);
       await rm(folder, { recursive: true, force: true });
     },
   };
+}
+
+// The server alone, forwarding to a loopback port where nothing listens: the backend is down.
+export async function startServerWithoutBackend(): Promise<{ stop: () => Promise<void> }> {
+  const server = await startServer(requiredEnv("KALVOR_BIN"), await freePort());
+  const restoreBrowser = installBrowser(server.port);
+  return {
+    stop: async () => {
+      restoreBrowser();
+      await stopProcess(server.child);
+    },
+  };
+}
+
+function installBrowser(serverPort: number): () => void {
+  installLocalStorage();
+  return installBrowserFetch(`http://127.0.0.1:${serverPort}`);
 }
 
 export async function logInAsAdministrator(): Promise<void> {
