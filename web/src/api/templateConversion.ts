@@ -1,6 +1,8 @@
 import { defaultElementLayout } from "@/elements/defaultElementLayout";
+import type { MergedRange } from "@/engine/addresses";
 import type { InterfaceElement, TargetCell } from "@/elements/types";
 import type { TemplateAttributeValue } from "./attributes";
+import type { CellMap } from "./files";
 import type { TemplateWire, TemplateWriteBody } from "./templates";
 
 export interface LayoutSettings {
@@ -28,7 +30,9 @@ export interface Template {
   createdAt: Date;
   updatedAt: Date;
   attributes?: TemplateAttributeValue[];
-  [pageData: string]: unknown;
+  excelFile?: File;
+  excelData?: CellMap;
+  mergedCells?: MergedRange[];
 }
 
 const OLD_CELL_ADDRESS = /^[A-Z]+\d+$/;

@@ -159,6 +159,8 @@ function operationKey(name: string) {
 }
 
 function useTemplateOperations(client: QueryClient) {
+  // Returned to the mutation, so an operation resolves only once the reloaded list holds its
+  // result and a page can find a new template there at once.
   const reload = () => client.invalidateQueries({ queryKey: TEMPLATES_KEY });
   const add = useMutation({
     mutationKey: operationKey("add"),
