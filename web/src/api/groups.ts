@@ -1,4 +1,4 @@
-import { apiFetch, assertSuccess, readJson, JSON_HEADERS, jsonRequest, wrapFailure } from "./http";
+import { apiFetch, assertSuccess, JSON_HEADERS, jsonRequest, readJson, wrapFailure } from "./http";
 
 export interface Group {
   id: string;

@@ -1,6 +1,6 @@
 import type { InterfaceElement } from "@/elements/types";
 import type { AttributeValueWire, TemplateAttributeValue } from "./attributes";
-import { apiFetch, readJson, isSuccess, JSON_HEADERS, jsonRequest, wrapFailure } from "./http";
+import { apiFetch, isSuccess, JSON_HEADERS, jsonRequest, readJson, wrapFailure } from "./http";
 
 // One template as the backend returns it; elements are keyed by element id.
 export interface TemplateWire {

@@ -20,7 +20,7 @@ import { loadTemplateList } from "./loadTemplateList";
 
 const TEMPLATES_KEY = ["templates"] as const;
 
-export interface CopyTemplateArgs {
+interface CopyTemplateArgs {
   sourceId: string;
   newName: string;
   newDescription?: string | null;
