@@ -210,8 +210,9 @@ TEST_P(FixtureProtocolTest, RoundTripsThroughProtocolGeneration) {
   for (const auto &[address, value] : before.cells) {
     if (sent.contains(address))
       continue;
-    if (const auto *kept = after.cells.if_contains(address))
+    if (const auto *kept = after.cells.if_contains(address)) {
       EXPECT_EQ(*kept, value) << address;
+    }
   }
   EXPECT_EQ(boost::json::serialize(after.merged), boost::json::serialize(before.merged));
   // Without changes the protocol shows exactly what the template showed.

@@ -107,6 +107,7 @@ struct CellCase {
   const char *what;
   const char *sheet_data;
   const char *expected; // JSON object
+  friend std::ostream &operator<<(std::ostream &out, const CellCase &c) { return out << c.what; }
 };
 
 class CellValueTest : public ::testing::TestWithParam<CellCase> {};

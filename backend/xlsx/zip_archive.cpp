@@ -5,6 +5,8 @@
 
 #include <zip.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace kalvor::xlsx {
@@ -176,10 +178,17 @@ std::string read_whole_source(zip_source_t *source) {
 
 std::string rewrite_package(std::string_view original, const PackageChanges &changes) {
   ErrorGuard guard;
-  zip_source_t *source =
-      zip_source_buffer_create(original.data(), original.size(), 0, &guard.error);
-  if (source == nullptr)
+  // When the archive is written, libzip releases the buffer it was opened on with free(), even
+  // a buffer it was told not to own, so it gets a malloc'ed copy of its own.
+  void *copy = std::malloc(original.size());
+  if (copy == nullptr)
+    throw std::bad_alloc();
+  std::memcpy(copy, original.data(), original.size());
+  zip_source_t *source = zip_source_buffer_create(copy, original.size(), 1, &guard.error);
+  if (source == nullptr) {
+    std::free(copy);
     throw_write_failure(nullptr);
+  }
   std::unique_ptr<zip_source_t, decltype(&zip_source_free)> owned(source, &zip_source_free);
   zip_source_keep(source); // the archive's close must leave the written bytes to us
   zip_t *archive = zip_open_from_source(source, 0, &guard.error);
