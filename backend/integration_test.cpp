@@ -93,11 +93,14 @@ TEST_F(IntegrationTest, OneScenarioThroughEveryResource) {
                                    json::parse(R"({"cells_to_update":
         {"B2": 12}, "file_id": ")" + file + R"(", "template_id": ")" +
                                                template_id + R"(", "print_area": ""})"));
-    EXPECT_TRUE(protocol.status == 200 || protocol.status == 501) << protocol.body;
-    if (protocol.status == 200) {
-      EXPECT_NE(protocol.headers["content-disposition"].find("filename="), std::string::npos);
-      EXPECT_EQ(http.send("GET", "/protocols/").json().at("protocols").as_array().size(), 1u);
-    }
+    ASSERT_EQ(protocol.status, 200) << protocol.body;
+    EXPECT_NE(protocol.headers["content-disposition"].find("filename="), std::string::npos);
+    auto archived = http.send("GET", "/protocols/").json().at("protocols").as_array();
+    ASSERT_EQ(archived.size(), 1u);
+    EXPECT_EQ(
+        http.send("GET", "/protocols/" + std::string(archived[0].at("id").as_string()) + "/file")
+            .body,
+        protocol.body);
 
     auto copy = http.send_json(
         "POST", "/templates/copy",
@@ -123,6 +126,8 @@ TEST_F(IntegrationTest, OneScenarioThroughEveryResource) {
   EXPECT_EQ(templates[0].at("group_id"), nullptr);
   EXPECT_EQ(templates[0].at("attributes").at(0).at("value"), "12345-67");
   EXPECT_EQ(http.send("GET", "/laboratories/").json().at("laboratories").as_array().size(), 1u);
+  // A clean stop on SIGTERM; under the sanitizers any report would make the status non-zero.
+  EXPECT_EQ(again.stop(SIGTERM), 0) << again.log();
 }
 
 TEST_F(IntegrationTest, OversizedAndBrokenRequestsGetClearAnswers) {

@@ -25,15 +25,10 @@ protected:
 TEST_F(ProtocolsTest, ProducedProtocolIsAnsweredAsExcelAndArchived) {
   auto response = call_json("POST", "/protocols/", request_body());
   auto archive = body_of(call("GET", "/protocols/")).at("protocols").as_array();
-  if (response.status == 501) {
-    // The Excel writer is not there yet: nothing may be archived for a failed protocol.
-    EXPECT_FALSE(message_of(response).empty());
-    EXPECT_TRUE(archive.empty());
-    return;
-  }
   ASSERT_EQ(response.status, 200) << *response.body;
   EXPECT_EQ(response.content_type,
             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+  EXPECT_EQ(response.body->substr(0, 2), "PK");
   ASSERT_EQ(archive.size(), 1u);
   const auto &record = archive[0].as_object();
   EXPECT_EQ(record.at("template_id"), template_id_);
