@@ -1,13 +1,20 @@
 /** The cells a cell reads, by qualified name; none for a cell that cannot be looked up. */
-export type PrecedentLookup = (name: string) => Iterable<string>;
+export type PrecedentLookup = (name: string) => readonly string[] | undefined;
 
-interface Frame {
-  name: string;
-  precedents: Iterator<string>;
-}
+const NONE: readonly string[] = [];
 
-function frameOf(name: string, precedentsOf: PrecedentLookup): Frame {
-  return { name, precedents: precedentsOf(name)[Symbol.iterator]() };
+/** One cell on the search path, with its precedents and how far they have been visited. */
+class Frame {
+  next = 0;
+  reachesCycle = false;
+  readonly precedents: readonly string[];
+
+  constructor(
+    readonly name: string,
+    precedentsOf: PrecedentLookup,
+  ) {
+    this.precedents = precedentsOf(name) ?? NONE;
+  }
 }
 
 export interface Ordering {
@@ -16,45 +23,43 @@ export interface Ordering {
   cycleMembers: Set<string>;
 }
 
+const ON_PATH = 1;
+const FINISHED = 2;
+
 /**
  * Orders the given cells so that each comes after those of its precedents that are among
  * them. An explicit stack keeps long chains of references from overflowing the call stack.
  */
 export function orderByPrecedents(names: Set<string>, precedentsOf: PrecedentLookup): Ordering {
-  const finished = new Set<string>();
-  const onPath = new Set<string>();
+  const state = new Map<string, typeof ON_PATH | typeof FINISHED>();
   const order: string[] = [];
   const cycleMembers = new Set<string>();
+  const stack: Frame[] = [];
   for (const start of names) {
-    if (finished.has(start)) continue;
-    const stack = [frameOf(start, precedentsOf)];
-    onPath.add(start);
+    if (state.has(start)) continue;
+    state.set(start, ON_PATH);
+    stack.push(new Frame(start, precedentsOf));
     while (stack.length > 0) {
       const frame = stack[stack.length - 1];
-      const next = frame.precedents.next();
-      if (next.done) {
+      if (frame.next === frame.precedents.length) {
         stack.pop();
-        onPath.delete(frame.name);
-        finished.add(frame.name);
+        state.set(frame.name, FINISHED);
         order.push(frame.name);
         continue;
       }
-      const precedent = next.value;
-      if (!names.has(precedent) || finished.has(precedent)) continue;
-      if (onPath.has(precedent)) {
+      const precedent = frame.precedents[frame.next++];
+      const seen = state.get(precedent);
+      if (seen === FINISHED || !names.has(precedent)) continue;
+      if (seen === ON_PATH) {
         cycleMembers.add(precedent);
         cycleMembers.add(frame.name);
         continue;
       }
-      onPath.add(precedent);
-      stack.push(frameOf(precedent, precedentsOf));
+      state.set(precedent, ON_PATH);
+      stack.push(new Frame(precedent, precedentsOf));
     }
   }
   return { order, cycleMembers };
-}
-
-interface CycleFrame extends Frame {
-  reachesCycle: boolean;
 }
 
 /**
@@ -63,35 +68,33 @@ interface CycleFrame extends Frame {
  * the size of the graph instead of searching it again from each cell.
  */
 export class CycleFinder {
-  private readonly answers = new Map<string, boolean>();
+  /** true or false once answered; null while the cell is on the search path. */
+  private readonly answers = new Map<string, boolean | null>();
 
   constructor(private readonly precedentsOf: PrecedentLookup) {}
 
   reachesCycle(start: string): boolean {
     const known = this.answers.get(start);
-    if (known !== undefined) return known;
-    const onPath = new Set<string>([start]);
-    const stack: CycleFrame[] = [{ ...frameOf(start, this.precedentsOf), reachesCycle: false }];
+    if (typeof known === "boolean") return known;
+    const stack = [this.enter(start)];
     while (stack.length > 0) {
       const frame = stack[stack.length - 1];
-      const next = frame.reachesCycle ? undefined : frame.precedents.next();
-      if (!next || next.done) {
+      if (frame.reachesCycle || frame.next === frame.precedents.length) {
         stack.pop();
-        onPath.delete(frame.name);
         this.answers.set(frame.name, frame.reachesCycle);
         if (frame.reachesCycle && stack.length > 0) stack[stack.length - 1].reachesCycle = true;
         continue;
       }
-      const precedent = next.value;
-      if (onPath.has(precedent)) {
-        frame.reachesCycle = true;
-      } else if (this.answers.has(precedent)) {
-        frame.reachesCycle = this.answers.get(precedent)!;
-      } else {
-        onPath.add(precedent);
-        stack.push({ ...frameOf(precedent, this.precedentsOf), reachesCycle: false });
-      }
+      const precedent = frame.precedents[frame.next++];
+      const answer = this.answers.get(precedent);
+      if (answer === undefined) stack.push(this.enter(precedent));
+      else if (answer !== false) frame.reachesCycle = true;
     }
-    return this.answers.get(start)!;
+    return this.answers.get(start) === true;
+  }
+
+  private enter(name: string): Frame {
+    this.answers.set(name, null);
+    return new Frame(name, this.precedentsOf);
   }
 }

@@ -1,5 +1,11 @@
-import { parseFormula, pointAddress, type EvaluationContext, type ParsedFormula } from "./formula";
-import type { FormulaNode, ReferenceNode } from "./parser";
+import {
+  parseFormula,
+  qualifiedName,
+  rangeNames,
+  type EvaluationContext,
+  type ParsedFormula,
+} from "./formula";
+import type { FormulaNode, RangeNode, ReferenceNode } from "./parser";
 import { addValues, isTruthy, leadingNumber, toNumber, toText, type Value } from "./values";
 
 /** A formula that cannot be evaluated although it parses; the workbook shows "#ERROR!". */
@@ -23,6 +29,17 @@ export function evaluateParsed(
   return new Evaluation(sheet, context).run(formula.root);
 }
 
+/** A range's cell names, kept with its syntax tree: formulas are evaluated many times. */
+const rangeNameCache = new WeakMap<RangeNode, { sheet: string; names: string[] }>();
+
+function namesOfRange(node: RangeNode, sheet: string): string[] {
+  const cached = rangeNameCache.get(node);
+  if (cached?.sheet === sheet) return cached.names;
+  const names = rangeNames(sheet, node.first, node.last);
+  rangeNameCache.set(node, { sheet, names });
+  return names;
+}
+
 class Evaluation {
   constructor(
     private readonly sheet: string,
@@ -38,7 +55,7 @@ class Evaluation {
       case "reference":
         return this.readReference(node);
       case "range":
-        return this.readRange(node.sheet, node.first, node.last);
+        return this.readRange(node);
       case "isBlank": {
         const content = this.context.getContent(this.qualify(node.reference));
         return content === undefined || content === "";
@@ -72,8 +89,8 @@ class Evaluation {
     return fn(...args);
   }
 
-  private qualify(reference: { sheet: string | null; address: string }): string {
-    return `${this.sheetName(reference.sheet)}!${reference.address}`;
+  private qualify(reference: ReferenceNode): string {
+    return qualifiedName(this.sheetName(reference.sheet), reference.point);
   }
 
   private sheetName(sheet: string | null): string {
@@ -90,17 +107,11 @@ class Evaluation {
   }
 
   /** A range reads numbers only, taking the leading number of every other value. */
-  private readRange(
-    sheet: string | null,
-    first: { row: number; col: number },
-    last: { row: number; col: number },
-  ): number[] {
-    const prefix = this.sheetName(sheet) + "!";
-    const numbers: number[] = [];
-    for (let row = first.row; row <= last.row; row++) {
-      for (let col = first.col; col <= last.col; col++) {
-        numbers.push(leadingNumber(this.context.getValue(prefix + pointAddress(row, col))));
-      }
+  private readRange(node: RangeNode): number[] {
+    const names = namesOfRange(node, this.sheetName(node.sheet));
+    const numbers = new Array<number>(names.length);
+    for (let index = 0; index < names.length; index++) {
+      numbers[index] = leadingNumber(this.context.getValue(names[index]));
     }
     return numbers;
   }

@@ -20,32 +20,45 @@ export interface ParsedFormula {
   root: FormulaNode | null;
   syntaxError: Error | null;
   tokens: Token[];
+  /** Upper-cased names of the random functions it calls, whether or not the table has them. */
+  randomCalls: string[];
 }
 
 export const VOLATILE_FUNCTIONS: ReadonlySet<string> = new Set(["СЛУЧ", "СЛУЧМЕЖДУ", "СЛУЧДР"]);
 
 export function parseFormula(body: string): ParsedFormula {
   const tokens = tokenize(body);
+  const randomCalls = tokens
+    .map((token) => (token.kind === "function" ? token.name.toUpperCase() : ""))
+    .filter((name) => VOLATILE_FUNCTIONS.has(name));
   try {
-    return { body, root: parseTokens(tokens), syntaxError: null, tokens };
+    return { body, root: parseTokens(tokens), syntaxError: null, tokens, randomCalls };
   } catch (error) {
-    return { body, root: null, syntaxError: error as Error, tokens };
+    return { body, root: null, syntaxError: error as Error, tokens, randomCalls };
   }
 }
 
-const COLUMN_LETTERS = Array.from({ length: 26 }, (_, index) => String.fromCharCode(65 + index));
+const COLUMNS = 26;
+const namesBySheet = new Map<string, string[]>();
 
-export function pointAddress(row: number, col: number): string {
-  return COLUMN_LETTERS[col] + (row + 1);
+/**
+ * The qualified name of a position, made once and then shared: every lookup by the same
+ * string object reuses its hash, which keeps the many lookups of a recalculation cheap.
+ */
+export function qualifiedName(sheet: string, { row, col }: GridPoint): string {
+  let names = namesBySheet.get(sheet);
+  if (!names) namesBySheet.set(sheet, (names = []));
+  return (names[row * COLUMNS + col] ??= `${sheet}!${String.fromCharCode(65 + col)}${row + 1}`);
 }
 
 /** Cells a range reads: rows, then columns, from the first corner to the last, never swapped. */
-export function rangeAddresses(first: GridPoint, last: GridPoint): string[] {
-  const addresses: string[] = [];
+export function rangeNames(sheet: string, first: GridPoint, last: GridPoint): string[] {
+  const names: string[] = [];
   for (let row = first.row; row <= last.row; row++) {
-    for (let col = first.col; col <= last.col; col++) addresses.push(pointAddress(row, col));
+    for (let col = first.col; col <= last.col; col++)
+      names.push(qualifiedName(sheet, { row, col }));
   }
-  return addresses;
+  return names;
 }
 
 /**
@@ -63,19 +76,14 @@ export function precedentsOf(
     if (token.kind !== "reference" && token.kind !== "range") continue;
     const sheet = token.sheet ?? ownSheet;
     if (!context.hasSheet(sheet)) continue;
-    const addresses =
-      token.kind === "reference" ? [token.address] : rangeAddresses(token.first, token.last);
-    for (const address of addresses) precedents.add(`${sheet}!${address}`);
+    if (token.kind === "reference") precedents.add(qualifiedName(sheet, token.point));
+    else for (const name of rangeNames(sheet, token.first, token.last)) precedents.add(name);
   }
   return precedents;
 }
 
 export function callsVolatile(formula: ParsedFormula, functions: FunctionTable): boolean {
-  return formula.tokens.some((token) => {
-    if (token.kind !== "function") return false;
-    const name = token.name.toUpperCase();
-    return VOLATILE_FUNCTIONS.has(name) && functions.has(name);
-  });
+  return formula.randomCalls.some((name) => functions.has(name));
 }
 
 export function formulaPrecedents(

@@ -19,13 +19,19 @@ function numberCheck(values: Value[]): string | null {
   return null;
 }
 
-/** Lists given as arguments contribute their elements (one level deep). */
-function openLists(args: Value[]): Value[] {
-  return args.flatMap((arg) => (Array.isArray(arg) ? arg : [arg]));
-}
-
+/**
+ * The arguments that are numbers, lists contributing their elements (one level deep).
+ * Plain loops: ranges hand over long lists on every recalculation.
+ */
 function numbersAmong(args: Value[]): number[] {
-  return openLists(args).filter((value): value is number => typeof value === "number");
+  const numbers: number[] = [];
+  for (const arg of args) {
+    if (typeof arg === "number") numbers.push(arg);
+    else if (Array.isArray(arg)) {
+      for (const item of arg) if (typeof item === "number") numbers.push(item);
+    }
+  }
+  return numbers;
 }
 
 /** Only an omitted argument takes the default, not one that evaluates to nothing. */
@@ -78,7 +84,9 @@ function randomBetweenDecimals(...args: Value[]): Value {
 }
 
 function sum(...args: Value[]): number {
-  return numbersAmong(args).reduce((total, value) => total + value, 0);
+  let total = 0;
+  for (const value of numbersAmong(args)) total += value;
+  return total;
 }
 
 function average(...args: Value[]): number {

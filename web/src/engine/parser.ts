@@ -1,12 +1,14 @@
 import type { GridPoint, RangeToken, ReferenceToken, Token } from "./tokenizer";
 
-export type ReferenceNode = { type: "reference"; sheet: string | null; address: string };
+export type ReferenceNode = { type: "reference"; sheet: string | null; point: GridPoint };
+
+export type RangeNode = { type: "range"; sheet: string | null; first: GridPoint; last: GridPoint };
 
 export type FormulaNode =
   | { type: "empty" }
   | { type: "literal"; value: number | string | boolean }
   | ReferenceNode
-  | { type: "range"; sheet: string | null; first: GridPoint; last: GridPoint }
+  | RangeNode
   | { type: "isBlank"; reference: ReferenceNode }
   | { type: "call"; name: string; args: FormulaNode[] }
   | { type: "list"; items: FormulaNode[] }
@@ -205,10 +207,10 @@ function isOperator(token: Token | undefined, text: string): boolean {
 }
 
 function referenceNode(token: ReferenceToken): ReferenceNode {
-  return { type: "reference", sheet: token.sheet, address: token.address };
+  return { type: "reference", sheet: token.sheet, point: token.point };
 }
 
-function rangeNode(token: RangeToken): FormulaNode {
+function rangeNode(token: RangeToken): RangeNode {
   return { type: "range", sheet: token.sheet, first: token.first, last: token.last };
 }
 

@@ -8,7 +8,7 @@ export type Token =
   | { kind: "number"; value: number; at: number }
   | { kind: "text"; value: string; at: number }
   | { kind: "logical"; value: boolean; at: number }
-  | { kind: "reference"; sheet: string | null; address: string; at: number }
+  | { kind: "reference"; sheet: string | null; point: GridPoint; at: number }
   | { kind: "range"; sheet: string | null; first: GridPoint; last: GridPoint; at: number }
   | { kind: "function"; name: string; at: number }
   | { kind: "operator"; text: string; at: number }
@@ -188,15 +188,10 @@ function scanReferenceOrRange(
   address: string,
   end: number,
 ): Scanned {
+  const point = gridPointOf(address)!;
   const last = body[end] === ":" ? addressAt(body, end + 1) : null;
-  if (last === null) return { token: { kind: "reference", sheet, address, at }, end };
-  const token: Token = {
-    kind: "range",
-    sheet,
-    first: gridPointOf(address)!,
-    last: gridPointOf(last)!,
-    at,
-  };
+  if (last === null) return { token: { kind: "reference", sheet, point, at }, end };
+  const token: Token = { kind: "range", sheet, first: point, last: gridPointOf(last)!, at };
   return { token, end: end + 1 + last.length };
 }
 

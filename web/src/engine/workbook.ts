@@ -4,7 +4,8 @@ import {
   callsVolatile,
   parseFormula,
   precedentsOf,
-  rangeAddresses,
+  qualifiedName,
+  rangeNames,
   VOLATILE_FUNCTIONS,
   type EvaluationContext,
   type FormulaFunction,
@@ -35,13 +36,17 @@ export class Cell {
   isVolatile = false;
   /** The formula body read once, kept for as long as the content stays the same. */
   private formula: ParsedFormula | null = null;
+  /** `precedents` as a list, for the searches of every recalculation. */
+  private precedentList: readonly string[] = [];
   private readonly fullName: string;
 
   constructor(
     readonly sheet: Sheet,
     readonly name: string,
   ) {
-    this.fullName = `${sheet.name}!${name}`;
+    const point = gridPointOf(name);
+    // The shared name object when there is one, so that name lookups compare by identity.
+    this.fullName = point ? qualifiedName(sheet.name, point) : `${sheet.name}!${name}`;
   }
 
   get qualifiedName(): string {
@@ -62,18 +67,20 @@ export class Cell {
       this.isVolatile = false;
     }
     this.raw = content;
-    this.precedents.clear();
     this.formula = isFormula(content) ? parseFormula(content.slice(1)) : null;
-    if (this.formula) this.linkPrecedents(this.formula);
+    this.precedents = this.formula
+      ? precedentsOf(this.formula, this.sheet.name, workbook.context)
+      : new Set();
+    for (const precedent of this.precedents) {
+      workbook.getCell(precedent).dependents.add(this.fullName);
+    }
+    this.precedentList = [...this.precedents];
     workbook.markDirty(this.fullName);
   }
 
-  private linkPrecedents(formula: ParsedFormula): void {
-    const workbook = this.workbook;
-    for (const precedent of precedentsOf(formula, this.sheet.name, workbook.context)) {
-      this.precedents.add(precedent);
-      workbook.getCell(precedent).dependents.add(this.fullName);
-    }
+  /** @internal */
+  get precedentNames(): readonly string[] {
+    return this.precedentList;
   }
 
   evaluate(): Value {
@@ -83,10 +90,10 @@ export class Cell {
 
   private computeValue(): Value {
     if (!isFormula(this.raw)) return this.raw;
-    const body = this.raw.slice(1);
-    this.checkVolatileFunctions(body);
+    const formula = this.parsed(this.raw.slice(1));
+    this.updateVolatility(formula);
     try {
-      return evaluateParsed(this.parsed(body), this.sheet.name, this.workbook.context);
+      return evaluateParsed(formula, this.sheet.name, this.workbook.context);
     } catch (error) {
       console.error(`Error evaluating formula in ${this.fullName}:`, error);
       return FORMULA_ERROR;
@@ -98,7 +105,11 @@ export class Cell {
   }
 
   checkVolatileFunctions(body: string): void {
-    const volatile = callsVolatile(this.parsed(body), this.workbook.getFunctions());
+    this.updateVolatility(this.parsed(body));
+  }
+
+  private updateVolatility(formula: ParsedFormula): void {
+    const volatile = callsVolatile(formula, this.workbook.getFunctions());
     if (volatile === this.isVolatile) return;
     this.isVolatile = volatile;
     if (volatile) this.workbook.addVolatileCell(this.fullName);
@@ -116,9 +127,7 @@ export class Cell {
     const last = lastText === undefined ? null : gridPointOf(lastText);
     if (!first || !last || rest.length > 0) throw new Error(`"${rangeText}" is not a range`);
     const context = this.workbook.context;
-    return rangeAddresses(first, last).map((address) =>
-      leadingNumber(context.getValue(`${sheetName}!${address}`)),
-    );
+    return rangeNames(sheetName, first, last).map((name) => leadingNumber(context.getValue(name)));
   }
 }
 
@@ -249,8 +258,8 @@ export class Workbook {
     if (cell) for (const dependent of cell.dependents) work.push(dependent);
   }
 
-  private readonly precedentsOf = (name: string): Iterable<string> =>
-    this.cellsByName.get(name)?.precedents ?? [];
+  private readonly precedentsOf = (name: string): readonly string[] | undefined =>
+    this.cellsByName.get(name)?.precedentNames;
 
   topologicalSort(names: Set<string>): string[] {
     const { order, cycleMembers } = orderByPrecedents(names, this.precedentsOf);

@@ -1,0 +1,238 @@
+// Formula engine benchmark against HyperFormula, measured in the same run.
+// Run from the repository root after `npm install` in web/:  node bench/engine.mjs
+// It bundles the engine for node with rolldown (installed with Vite), runs each workload on
+// both engines and prints median times and the ratio ours / HyperFormula (goal: <= 0.5).
+
+import { createRequire } from "node:module";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+
+const webRequire = createRequire(new URL("../web/package.json", import.meta.url));
+const { HyperFormula } = webRequire("hyperformula");
+
+const ROWS = 150;
+const COLS = 26;
+const RUNS = 9;
+const WARMUP_RUNS = 2;
+const LICENSE = { licenseKey: "gpl-v3" };
+
+async function loadEngine() {
+  const { rolldown } = await import(pathToFileURL(webRequire.resolve("rolldown")).href);
+  const input = new URL("../web/src/engine/workbook.ts", import.meta.url).pathname;
+  const bundle = await rolldown({ input, platform: "node", logLevel: "silent" });
+  const { output } = await bundle.generate({ format: "esm" });
+  const folder = mkdtempSync(join(tmpdir(), "engine-bench-"));
+  const file = join(folder, "workbook.mjs");
+  writeFileSync(file, output[0].code);
+  try {
+    return await import(pathToFileURL(file).href);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+const letter = (col) => String.fromCharCode(65 + col);
+const address = (row, col) => `${letter(col)}${row + 1}`;
+
+function everyPosition(visit) {
+  for (let row = 0; row < ROWS; row++) for (let col = 0; col < COLS; col++) visit(row, col);
+}
+
+/** Sheets as cell maps (ours) and as arrays of rows (HyperFormula). */
+function sheetsOf(build) {
+  const maps = { L: {}, R: {} };
+  const arrays = { L: [], R: [] };
+  for (const sheet of ["L", "R"]) {
+    everyPosition((row, col) => {
+      const content = build(sheet, row, col);
+      (arrays[sheet][row] ??= [])[col] = content ?? null;
+      if (content !== undefined) maps[sheet][address(row, col)] = content;
+    });
+  }
+  return { maps, arrays };
+}
+
+const numbers = (row, col) => ((row * COLS + col) % 97) + 1;
+
+/** R reads the cell above and the cell to the left; the first row and column read L. */
+const fullWorkbook = sheetsOf((sheet, row, col) => {
+  if (sheet === "L") return numbers(row, col);
+  const above = row > 0 ? address(row - 1, col) : `L!${address(row, col)}`;
+  const left = col > 0 ? address(row, col - 1) : `L!${address(row, col)}`;
+  return `=${above}+${left}`;
+});
+
+const FAN_OUT = 7000;
+const fanOutWorkbook = sheetsOf((sheet, row, col) => {
+  const index = row * COLS + col;
+  if (sheet === "L") return index === 0 ? 1 : index <= FAN_OUT - ROWS * COLS ? "=A1*2" : 5;
+  return "=L!A1*2";
+});
+
+function rangeSumWorkbook(sumName) {
+  return sheetsOf((sheet, row, col) => {
+    if (sheet === "L") return numbers(row, col);
+    const top = row % (ROWS - 9);
+    const left = col % (COLS - 9);
+    return `=${sumName}(L!${address(top, left)}:${address(top + 9, left + 9)})`;
+  });
+}
+
+const ourSums = rangeSumWorkbook("СУММ");
+const theirSums = rangeSumWorkbook("SUM");
+
+function ours(Workbook) {
+  const names = [];
+  for (const sheet of ["L", "R"]) everyPosition((row, col) => names.push(`${sheet}!${address(row, col)}`));
+  return {
+    load(data) {
+      const workbook = new Workbook();
+      workbook.addSheet("L");
+      workbook.addSheet("R");
+      workbook.fromJSON(data.maps);
+      return workbook;
+    },
+    readAll(workbook) {
+      let last;
+      for (const name of names) last = workbook.getValue(name);
+      return last;
+    },
+    edit(workbook, sheet, row, col, value) {
+      workbook.setCell(`${sheet}!${address(row, col)}`, value);
+    },
+    read(workbook, sheet, row, col) {
+      return workbook.getValue(`${sheet}!${address(row, col)}`);
+    },
+    dispose() {},
+  };
+}
+
+function theirs() {
+  return {
+    load(data) {
+      return HyperFormula.buildFromSheets(data.arrays, LICENSE);
+    },
+    readAll(engine) {
+      let last;
+      for (const name of ["L", "R"]) last = engine.getSheetValues(engine.getSheetId(name));
+      return last[ROWS - 1][COLS - 1];
+    },
+    edit(engine, sheet, row, col, value) {
+      engine.setCellContents({ sheet: engine.getSheetId(sheet), row, col }, [[value]]);
+    },
+    read(engine, sheet, row, col) {
+      return engine.getCellValue({ sheet: engine.getSheetId(sheet), row, col });
+    },
+    dispose(engine) {
+      engine.destroy();
+    },
+  };
+}
+
+function median(times) {
+  const sorted = [...times].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+/** Median time of `measure`; `prepare` builds what a run needs outside the measured time. */
+function time(api, { prepare = () => undefined, measure }) {
+  const times = [];
+  for (let run = 0; run < WARMUP_RUNS + RUNS; run++) {
+    const prepared = prepare(api);
+    const start = performance.now();
+    const made = measure(api, prepared, run);
+    const elapsed = performance.now() - start;
+    if (run >= WARMUP_RUNS) times.push(elapsed);
+    api.dispose(made ?? prepared);
+  }
+  return median(times);
+}
+
+const loaded = (data) => (api) => {
+  const engine = api.load(data);
+  api.readAll(engine);
+  return engine;
+};
+
+function workloads(sumsFor) {
+  return [
+    {
+      name: "load 2 x 150 x 26 (R all formulas) and read every value",
+      measure: (api) => loaded(fullWorkbook)(api),
+    },
+    {
+      name: "edit L!A1, read every value",
+      prepare: loaded(fullWorkbook),
+      measure: (api, engine, run) => {
+        api.edit(engine, "L", 0, 0, 1000 + run);
+        api.readAll(engine);
+      },
+    },
+    {
+      name: `${FAN_OUT} formulas reading one cell: change it, read every value`,
+      prepare: loaded(fanOutWorkbook),
+      measure: (api, engine, run) => {
+        api.edit(engine, "L", 0, 0, 2 + run);
+        api.readAll(engine);
+      },
+    },
+    {
+      name: "3900 formulas summing 10 x 10 ranges: load and read every value",
+      measure: (api) => loaded(sumsFor(api))(api),
+    },
+    {
+      name: "100 single edits of L, each followed by reading every value",
+      prepare: loaded(fullWorkbook),
+      measure: (api, engine, run) => {
+        for (let edit = 0; edit < 100; edit++) {
+          api.edit(engine, "L", (edit * 37) % ROWS, (edit * 11) % COLS, run * 100 + edit);
+          api.readAll(engine);
+        }
+      },
+    },
+    {
+      name: "(scaling) edit R!Z150, which nothing reads, and read it",
+      prepare: loaded(fullWorkbook),
+      measure: (api, engine, run) => {
+        api.edit(engine, "R", ROWS - 1, COLS - 1, run);
+        api.read(engine, "R", ROWS - 1, COLS - 1);
+      },
+    },
+  ];
+}
+
+function checkAgreement(ourApi, theirApi) {
+  for (const [data, sheet, row, col] of [
+    [fullWorkbook, "R", ROWS - 1, COLS - 1],
+    [fullWorkbook, "R", 20, 7],
+    [fanOutWorkbook, "L", 100, 3],
+  ]) {
+    const mine = ourApi.load(data);
+    const other = theirApi.load(data);
+    const [a, b] = [ourApi.read(mine, sheet, row, col), theirApi.read(other, sheet, row, col)];
+    theirApi.dispose(other);
+    if (Math.abs(a - b) > Math.abs(b) * 1e-9) {
+      throw new Error(`engines disagree on ${sheet}!${address(row, col)}: ${a} vs ${b}`);
+    }
+  }
+}
+
+const { Workbook } = await loadEngine();
+const ourApi = ours(Workbook);
+const theirApi = theirs();
+checkAgreement(ourApi, theirApi);
+
+const ourWorkloads = workloads(() => ourSums);
+const theirWorkloads = workloads(() => theirSums);
+console.log(`median of ${RUNS} runs (after ${WARMUP_RUNS} warm-up runs), milliseconds`);
+console.log(["workload".padEnd(64), "ours".padStart(9), "HF".padStart(9), "ratio".padStart(7)].join(""));
+ourWorkloads.forEach((workload, index) => {
+  const mine = time(ourApi, workload);
+  const other = time(theirApi, theirWorkloads[index]);
+  const ratio = (mine / other).toFixed(2);
+  console.log(
+    [workload.name.padEnd(64), mine.toFixed(2).padStart(9), other.toFixed(2).padStart(9), ratio.padStart(7)].join(""),
+  );
+});
