@@ -36,6 +36,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVOR_TESTS=
 cmake --build "$build" -j6 --target kalvor-backend >/dev/null
 
 work=$(mktemp -d)
+# nginx's workers run as an unprivileged user and must be able to read the answer file.
+chmod 755 "$work"
 backend_pid=""
 nginx_pid=""
 cleanup() {
@@ -101,6 +103,11 @@ mkdir -p "$work/tmp"
 "$nginx_bin" -c "$work/nginx.conf" -p "$work" -g 'daemon off;' &
 nginx_pid=$!
 sleep 0.5
+if ! curl -sf "http://127.0.0.1:$nginx_port/templates.json" | cmp -s - "$work/www/templates.json"; then
+  echo "nginx does not serve the answer file; see $work/nginx-error.log" >&2
+  cat "$work/nginx-error.log" >&2
+  exit 1
+fi
 
 size=$(stat -c %s "$work/www/templates.json")
 backend_rps=$(requests_per_second "http://127.0.0.1:$backend_port/templates/")
