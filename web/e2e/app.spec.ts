@@ -63,13 +63,19 @@ test.describe("administrator gate", () => {
     await expect(page).toHaveURL(/\/login$/);
   });
 
-  test("the right password continues at /templates and opens the guarded route", async ({
+  test("the right password continues at /templates, not at the page first asked for", async ({
     page,
   }) => {
-    await logIn(page, E2E_ADMIN_PASSWORD);
+    await page.goto("/templates/5/edit");
+    await expect(page).toHaveURL(/\/login$/);
+    await page.getByPlaceholder("Пароль").fill(E2E_ADMIN_PASSWORD);
+    await page.getByRole("button", { name: "Войти" }).click();
     await expect(page).toHaveURL(/\/templates$/);
     const session = await page.request.get("/api/auth/session");
     expect(await session.json()).toMatchObject({ admin: true });
+    // The redirect and the login replaced their history entries, so Back leaves the application.
+    await page.goBack();
+    await expect(page).toHaveURL("about:blank");
 
     await page.goto("/templates/5/edit");
     await expect(page.locator("main")).toBeVisible();
