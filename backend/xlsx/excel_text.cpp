@@ -99,7 +99,7 @@ std::string encode_excel_escapes(std::string_view text) {
       std::snprintf(escape, sizeof escape, "_x%04X_", c);
       out += escape;
     } else {
-      if (escape_at(text, at))
+      if (c == '_' && escape_at(text, at))
         out += "_x005F"; // keeps a literal "_xHHHH_" from being read as an escape
       out += static_cast<char>(c);
     }

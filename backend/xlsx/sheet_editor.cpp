@@ -15,10 +15,6 @@ bool is_element(pugi::xml_node node, std::string_view local) {
   return node.type() == pugi::node_element && local_name(node) == local;
 }
 
-CellRef position_of(pugi::xml_node cell) {
-  return *parse_cell(cell.attribute("r").value(), {.any_case = true});
-}
-
 bool is_true(pugi::xml_attribute attribute) {
   const std::string_view value = attribute.value();
   return value == "1" || value == "true";
@@ -67,6 +63,7 @@ SheetEditor::SheetEditor(pugi::xml_node worksheet) : worksheet_(worksheet) {
       column = position.column;
       if (!cell.attribute("r"))
         cell.append_attribute("r").set_value(format_cell(position).c_str());
+      cells_.try_emplace({position.row, position.column}, cell);
       has_formulas_ = has_formulas_ || child_named(cell, "f");
     }
   }
@@ -92,21 +89,15 @@ pugi::xml_node SheetEditor::make_row(int row) {
   return created;
 }
 
-pugi::xml_node SheetEditor::find_cell(pugi::xml_node row, int column) const {
-  for (pugi::xml_node cell : row.children())
-    if (is_element(cell, "c") && position_of(cell).column == column)
-      return cell;
-  return {};
+pugi::xml_node SheetEditor::find_cell(CellRef at) const {
+  const auto found = cells_.find({at.row, at.column});
+  return found == cells_.end() ? pugi::xml_node() : found->second;
 }
 
 pugi::xml_node SheetEditor::make_cell(pugi::xml_node row, CellRef at) {
-  pugi::xml_node next;
-  for (pugi::xml_node cell : row.children()) {
-    if (is_element(cell, "c") && position_of(cell).column > at.column) {
-      next = cell;
-      break;
-    }
-  }
+  const auto after = cells_.upper_bound({at.row, at.column});
+  pugi::xml_node next =
+      after != cells_.end() && after->second.parent() == row ? after->second : pugi::xml_node();
   if (!next) // cells come before a row's extension list
     next = child_named(row, "extLst");
   const std::string style = style_for_new_cell(row, at.column);
@@ -115,6 +106,7 @@ pugi::xml_node SheetEditor::make_cell(pugi::xml_node row, CellRef at) {
   cell.append_attribute("r").set_value(format_cell(at).c_str());
   if (!style.empty())
     cell.append_attribute("s").set_value(style.c_str());
+  cells_.emplace(std::pair{at.row, at.column}, cell);
   // The row's span hint no longer covers its cells; it is optional, so it goes.
   row.remove_attribute("spans");
   return cell;
@@ -150,19 +142,16 @@ void SheetEditor::clear_content(pugi::xml_node cell, CellRef at) {
 void SheetEditor::pass_on_shared_formula(pugi::xml_node master_formula, CellRef master) {
   const std::string group = master_formula.attribute("si").value();
   const std::string text = master_formula.text().get();
-  for (const auto &[row_number, row] : rows_) {
-    for (pugi::xml_node cell : row.children()) {
-      pugi::xml_node formula = child_named(cell, "f");
-      if (!is_element(cell, "c") || !formula || formula == master_formula ||
-          std::string_view(formula.attribute("t").value()) != "shared" ||
-          group != formula.attribute("si").value())
-        continue;
-      const CellRef at = position_of(cell);
-      for (const char *attribute : {"t", "si", "ref"})
-        formula.remove_attribute(attribute);
-      formula.text().set(
-          shift_formula(text, at.row - master.row, at.column - master.column).c_str());
-    }
+  for (const auto &[position, cell] : cells_) {
+    pugi::xml_node formula = child_named(cell, "f");
+    if (!formula || formula == master_formula ||
+        std::string_view(formula.attribute("t").value()) != "shared" ||
+        group != formula.attribute("si").value())
+      continue;
+    for (const char *attribute : {"t", "si", "ref"})
+      formula.remove_attribute(attribute);
+    const auto [row, column] = position;
+    formula.text().set(shift_formula(text, row - master.row, column - master.column).c_str());
   }
 }
 
@@ -187,18 +176,17 @@ void SheetEditor::set_value(pugi::xml_node cell, const boost::json::value &value
 
 void SheetEditor::write(CellRef at, const boost::json::value &value) {
   if (value.is_null()) {
-    if (pugi::xml_node row = find_row(at.row))
-      if (pugi::xml_node cell = find_cell(row, at.column))
-        clear_content(cell, at);
+    if (pugi::xml_node cell = find_cell(at))
+      clear_content(cell, at);
     return;
   }
-  pugi::xml_node row = find_row(at.row);
-  if (!row)
-    row = make_row(at.row);
-  pugi::xml_node cell = find_cell(row, at.column);
-  if (!cell)
-    cell = make_cell(row, at);
-  clear_content(cell, at);
+  pugi::xml_node cell = find_cell(at);
+  if (cell) {
+    clear_content(cell, at);
+  } else {
+    pugi::xml_node row = find_row(at.row);
+    cell = make_cell(row ? row : make_row(at.row), at);
+  }
   set_value(cell, value);
   record_written(at);
 }

@@ -36,7 +36,7 @@ private:
 
   pugi::xml_node find_row(int row) const;
   pugi::xml_node make_row(int row);
-  pugi::xml_node find_cell(pugi::xml_node row, int column) const;
+  pugi::xml_node find_cell(CellRef cell) const;
   pugi::xml_node make_cell(pugi::xml_node row, CellRef cell);
   std::string style_for_new_cell(pugi::xml_node row, int column) const;
   void clear_content(pugi::xml_node cell, CellRef at);
@@ -49,6 +49,7 @@ private:
   pugi::xml_node sheet_data_;
   std::string prefix_;
   std::map<int, pugi::xml_node> rows_;
+  std::map<std::pair<int, int>, pugi::xml_node> cells_; // by row, then column
   std::vector<ColumnStyle> column_styles_;
   bool has_formulas_ = false;
   std::optional<CellRange> written_;

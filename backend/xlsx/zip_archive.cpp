@@ -147,13 +147,16 @@ void apply_changes(zip_t *archive, const PackageChanges &changes) {
     zip_source_t *source = zip_source_buffer(archive, content.data(), content.size(), 0);
     if (source == nullptr)
       throw_write_failure(archive);
-    const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
-    const bool ok = index >= 0 ? zip_file_replace(archive, index, source, 0) == 0
-                               : zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) >= 0;
-    if (!ok) {
+    zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
+    if (index >= 0 ? zip_file_replace(archive, index, source, 0) != 0
+                   : (index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8)) < 0) {
       zip_source_free(source);
       throw_write_failure(archive);
     }
+    // Protocols are made while the user waits; the fastest deflate level costs a few percent of
+    // size and saves most of the compression time.
+    if (zip_set_file_compression(archive, index, ZIP_CM_DEFAULT, 1) != 0)
+      throw_write_failure(archive);
   }
 }
 
