@@ -9,8 +9,8 @@ namespace kalvor::xlsx::limits {
 
 inline constexpr std::size_t kMaxPackageBytes = 64u << 20;
 inline constexpr std::size_t kMaxEntries = 10000;
-inline constexpr std::size_t kMaxTotalUncompressedBytes = 1024u << 20;
-inline constexpr std::size_t kMaxPartBytes = 128u << 20;
+inline constexpr std::size_t kMaxTotalUncompressedBytes = 512u << 20;
+inline constexpr std::size_t kMaxPartBytes = 64u << 20;
 // Compression ratios are only judged on parts big enough to matter: small XML parts legitimately
 // compress very well.
 inline constexpr std::size_t kRatioCheckedFromBytes = 1u << 20;

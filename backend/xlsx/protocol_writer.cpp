@@ -18,6 +18,20 @@ namespace {
 
 using CellUpdates = std::vector<std::pair<CellRef, const boost::json::value *>>;
 
+// Excel holds at most this many UTF-16 characters in a cell and reports a file with a longer
+// text as damaged.
+constexpr std::size_t kMaxCellText = 32767;
+
+std::size_t utf16_length(std::string_view text) {
+  std::size_t length = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    length += (byte & 0xC0) != 0x80; // each character's first byte
+    length += byte >= 0xF0 ? 1 : 0;  // characters outside the BMP take two
+  }
+  return length;
+}
+
 CellUpdates validated_updates(const boost::json::object &cells_to_update) {
   CellUpdates updates;
   for (const auto &[key, value] : cells_to_update) {
@@ -28,6 +42,9 @@ CellUpdates validated_updates(const boost::json::object &cells_to_update) {
     if (!value.is_number() && !value.is_string() && !value.is_bool() && !value.is_null())
       throw XlsxError(400, "Недопустимое значение ячейки " + std::string(key) +
                                ": ожидается число, текст, логическое значение или null");
+    if (value.is_string() && utf16_length(value.get_string()) > kMaxCellText)
+      throw XlsxError(400, "Текст ячейки " + std::string(key) + " длиннее " +
+                               std::to_string(kMaxCellText) + " символов");
     updates.emplace_back(*cell, &value);
   }
   return updates;

@@ -189,6 +189,9 @@ TEST(Protocol, RefusesBadAddressesValuesAndPrintAreas) {
     }
   }
   EXPECT_THROW(make_protocol("not a package", {}, ""), XlsxError);
+  // Excel's limit on a cell's text, counted in UTF-16 characters: "😀" counts twice.
+  EXPECT_NO_THROW(make_protocol(package, {{"A1", std::string(32767, 'x')}}, ""));
+  EXPECT_THROW(make_protocol(package, {{"A1", std::string(32766, 'x') + "😀"}}, ""), XlsxError);
 }
 
 class FixtureProtocolTest : public ::testing::TestWithParam<std::string> {};

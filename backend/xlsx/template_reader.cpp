@@ -83,37 +83,37 @@ boost::json::value date_content(std::string_view text, pugi::xml_node cell,
   return boost::json::string(*formatted);
 }
 
-// The content a cell shows, or nothing for an empty cell, an empty text and a formula whose
-// result was never stored.
-std::optional<boost::json::value> cell_content(pugi::xml_node cell, const SheetContext &context,
-                                               const std::string &address) {
+// What a cell stores, or nothing for an empty cell and a formula whose result was never stored.
+std::optional<boost::json::value> stored_content(pugi::xml_node cell, const SheetContext &context,
+                                                 const std::string &address) {
   const std::string_view type = cell.attribute("t").value();
-  if (type == "inlineStr") {
-    std::string text = item_text(child_named(cell, "is"));
-    if (text.empty())
-      return std::nullopt;
-    return boost::json::string(text);
-  }
-  const pugi::xml_node value = child_named(cell, "v");
-  if (!value)
+  if (type == "inlineStr")
+    return boost::json::string(item_text(child_named(cell, "is")));
+  const std::string_view text = child_named(cell, "v").text().get();
+  if (text.empty())
     return std::nullopt;
-  const std::string_view text = value.text().get();
   if (type.empty() || type == "n")
-    return text.empty() ? std::nullopt
-                        : std::optional(number_content(text, cell, context, address));
+    return number_content(text, cell, context, address);
   if (type == "s")
     return shared_string_content(text, context, address);
   if (type == "b")
     return boolean_content(text, address);
   if (type == "d")
     return date_content(text, cell, context, address);
-  if (type == "str" || type == "e") {
-    std::string decoded = type == "str" ? decode_excel_escapes(text) : std::string(text);
-    if (decoded.empty())
-      return std::nullopt;
-    return boost::json::string(decoded);
-  }
+  if (type == "str")
+    return boost::json::string(decode_excel_escapes(text));
+  if (type == "e")
+    return boost::json::string(text);
   throw_bad_cell(address, "неизвестный тип значения «" + std::string(type) + "»");
+}
+
+// The content a cell shows; cells holding the empty text count as empty.
+std::optional<boost::json::value> cell_content(pugi::xml_node cell, const SheetContext &context,
+                                               const std::string &address) {
+  auto content = stored_content(cell, context, address);
+  if (content && content->is_string() && content->get_string().empty())
+    return std::nullopt;
+  return content;
 }
 
 void read_cells(pugi::xml_node sheet_data, const SheetContext &context,

@@ -166,9 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TemplateReader, SharedStringsAndThe1904DateSystem) {
   const std::string strings =
       R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><r><t xml:space="preserve">Класс </t></r><r><rPr><b/></rPr><t>2;
-цена</t></r></si><si><t>漢字</t><rPh sb="0" eb="2"><t>かんじ</t></rPh></si></sst>)";
+цена</t></r></si><si><t>漢字</t><rPh sb="0" eb="2"><t>かんじ</t></rPh></si><si><t/></si></sst>)";
   const TemplateCells cells = read_sheet(
-      R"(<sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" s="1"><v>0</v></c></row></sheetData>)",
+      R"(<sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" s="1"><v>0</v></c><c r="D1" t="s"><v>2</v></c></row></sheetData>)",
       strings, R"(<workbookPr date1904="1"/>)");
   expect_cells(
       cells.cells,
