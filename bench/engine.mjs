@@ -8,14 +8,20 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
+import { setFlagsFromString } from "node:v8";
+import { runInNewContext } from "node:vm";
+
+// Collect garbage before each measured run, so that one run does not pay for the last.
+setFlagsFromString("--expose-gc");
+const collectGarbage = runInNewContext("gc");
 
 const webRequire = createRequire(new URL("../web/package.json", import.meta.url));
 const { HyperFormula } = webRequire("hyperformula");
 
 const ROWS = 150;
 const COLS = 26;
-const RUNS = 9;
-const WARMUP_RUNS = 2;
+const RUNS = 15;
+const WARMUP_RUNS = 3;
 const LICENSE = { licenseKey: "gpl-v3" };
 
 async function loadEngine() {
@@ -141,6 +147,7 @@ function time(api, { prepare = () => undefined, measure }) {
   const times = [];
   for (let run = 0; run < WARMUP_RUNS + RUNS; run++) {
     const prepared = prepare(api);
+    collectGarbage();
     const start = performance.now();
     const made = measure(api, prepared, run);
     const elapsed = performance.now() - start;

@@ -1,100 +1,125 @@
-/** The cells a cell reads, by qualified name; none for a cell that cannot be looked up. */
-export type PrecedentLookup = (name: string) => readonly string[] | undefined;
-
-const NONE: readonly string[] = [];
-
-/** One cell on the search path, with its precedents and how far they have been visited. */
-class Frame {
-  next = 0;
-  reachesCycle = false;
-  readonly precedents: readonly string[];
-
-  constructor(
-    readonly name: string,
-    precedentsOf: PrecedentLookup,
-  ) {
-    this.precedents = precedentsOf(name) ?? NONE;
-  }
+/**
+ * A cell as the dependency searches see it. The searches run on every recalculation over
+ * thousands of cells, so they keep their bookkeeping on the cells themselves, stamped with
+ * the number of the search, instead of in maps keyed by name: that keeps them linear and
+ * almost free of allocation.
+ */
+export interface GraphNode {
+  readonly qualifiedName: string;
+  /** The cells this one reads, resolved when its content was set. */
+  readonly precedentNodes: readonly GraphNode[];
+  /** Stamps and states of the searches below; owned by this module. */
+  orderStamp: number;
+  orderState: number;
+  cycleStamp: number;
+  cycleState: number;
 }
 
+let lastStamp = 0;
+
+function nextStamp(): number {
+  return ++lastStamp;
+}
+
+const IN_SET = 1;
+const ON_PATH = 2;
+const FINISHED = 3;
+
 export interface Ordering {
-  order: string[];
+  order: GraphNode[];
   /** Cells met again while still on the search path, and the cells that met them. */
   cycleMembers: Set<string>;
 }
 
-const ON_PATH = 1;
-const FINISHED = 2;
-
 /**
  * Orders the given cells so that each comes after those of its precedents that are among
- * them. An explicit stack keeps long chains of references from overflowing the call stack.
+ * them, by a depth-first search. An explicit stack keeps long chains of references from
+ * overflowing the call stack.
  */
-export function orderByPrecedents(names: Set<string>, precedentsOf: PrecedentLookup): Ordering {
-  const state = new Map<string, typeof ON_PATH | typeof FINISHED>();
-  const order: string[] = [];
+export function orderByPrecedents(nodes: readonly GraphNode[]): Ordering {
+  const stamp = nextStamp();
+  for (const node of nodes) {
+    node.orderStamp = stamp;
+    node.orderState = IN_SET;
+  }
+  const order: GraphNode[] = [];
   const cycleMembers = new Set<string>();
-  const stack: Frame[] = [];
-  for (const start of names) {
-    if (state.has(start)) continue;
-    state.set(start, ON_PATH);
-    stack.push(new Frame(start, precedentsOf));
-    while (stack.length > 0) {
-      const frame = stack[stack.length - 1];
-      if (frame.next === frame.precedents.length) {
-        stack.pop();
-        state.set(frame.name, FINISHED);
-        order.push(frame.name);
+  const path: GraphNode[] = [];
+  const visited: number[] = [];
+  const enter = (node: GraphNode) => {
+    node.orderState = ON_PATH;
+    path.push(node);
+    visited.push(0);
+  };
+  for (const start of nodes) {
+    if (start.orderState !== IN_SET) continue;
+    enter(start);
+    while (path.length > 0) {
+      const top = path.length - 1;
+      const node = path[top];
+      if (visited[top] === node.precedentNodes.length) {
+        path.pop();
+        visited.pop();
+        node.orderState = FINISHED;
+        order.push(node);
         continue;
       }
-      const precedent = frame.precedents[frame.next++];
-      const seen = state.get(precedent);
-      if (seen === FINISHED || !names.has(precedent)) continue;
-      if (seen === ON_PATH) {
-        cycleMembers.add(precedent);
-        cycleMembers.add(frame.name);
-        continue;
+      const precedent = node.precedentNodes[visited[top]++];
+      if (precedent.orderStamp !== stamp) continue;
+      if (precedent.orderState === IN_SET) enter(precedent);
+      else if (precedent.orderState === ON_PATH) {
+        cycleMembers.add(precedent.qualifiedName);
+        cycleMembers.add(node.qualifiedName);
       }
-      state.set(precedent, ON_PATH);
-      stack.push(new Frame(precedent, precedentsOf));
     }
   }
   return { order, cycleMembers };
 }
 
+const CLEAR = 1;
+const REACHES_CYCLE = 2;
+
 /**
- * Answers whether a cell lies on a circular reference or reads one, directly or not.
- * Answers are remembered, so asking for every cell of one recalculation stays linear in
- * the size of the graph instead of searching it again from each cell.
+ * Answers whether a cell lies on a circular reference or reads one, directly or not,
+ * searching all its precedents. Answers are remembered for the life of the finder, so
+ * asking for every cell of one recalculation stays linear in the size of the graph
+ * instead of searching it again from each cell.
  */
 export class CycleFinder {
-  /** true or false once answered; null while the cell is on the search path. */
-  private readonly answers = new Map<string, boolean | null>();
+  private readonly stamp = nextStamp();
+  // The search path, reused from one question to the next.
+  private readonly path: GraphNode[] = [];
+  private readonly visited: number[] = [];
+  private readonly found: boolean[] = [];
 
-  constructor(private readonly precedentsOf: PrecedentLookup) {}
-
-  reachesCycle(start: string): boolean {
-    const known = this.answers.get(start);
-    if (typeof known === "boolean") return known;
-    const stack = [this.enter(start)];
-    while (stack.length > 0) {
-      const frame = stack[stack.length - 1];
-      if (frame.reachesCycle || frame.next === frame.precedents.length) {
-        stack.pop();
-        this.answers.set(frame.name, frame.reachesCycle);
-        if (frame.reachesCycle && stack.length > 0) stack[stack.length - 1].reachesCycle = true;
+  reachesCycle(start: GraphNode): boolean {
+    if (start.cycleStamp === this.stamp && start.cycleState !== ON_PATH) {
+      return start.cycleState === REACHES_CYCLE;
+    }
+    const { path, visited, found } = this;
+    this.enter(start);
+    while (path.length > 0) {
+      const top = path.length - 1;
+      const node = path[top];
+      if (found[top] || visited[top] === node.precedentNodes.length) {
+        node.cycleState = found[top] ? REACHES_CYCLE : CLEAR;
+        path.pop();
+        visited.pop();
+        if (found.pop() && top > 0) found[top - 1] = true;
         continue;
       }
-      const precedent = frame.precedents[frame.next++];
-      const answer = this.answers.get(precedent);
-      if (answer === undefined) stack.push(this.enter(precedent));
-      else if (answer !== false) frame.reachesCycle = true;
+      const precedent = node.precedentNodes[visited[top]++];
+      if (precedent.cycleStamp !== this.stamp) this.enter(precedent);
+      else if (precedent.cycleState !== CLEAR) found[top] = true;
     }
-    return this.answers.get(start) === true;
+    return start.cycleState === REACHES_CYCLE;
   }
 
-  private enter(name: string): Frame {
-    this.answers.set(name, null);
-    return new Frame(name, this.precedentsOf);
+  private enter(node: GraphNode): void {
+    node.cycleStamp = this.stamp;
+    node.cycleState = ON_PATH;
+    this.path.push(node);
+    this.visited.push(0);
+    this.found.push(false);
   }
 }

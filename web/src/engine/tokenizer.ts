@@ -53,9 +53,7 @@ const OPERATORS = [
 ];
 
 const NUMBER_LITERAL = /(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?/y;
-const SHEET_PREFIX = /[A-Za-z0-9_]+(?=!)/y;
-const WORD = /[\p{L}\p{M}0-9_]+/uy;
-const REFERENCE_ADDRESS = /^([A-Z])([1-9]\d{0,2})$/;
+const LETTER_OR_MARK = /[\p{L}\p{M}]/u;
 const WHITESPACE = /\s/;
 const LAST_ROW = 150;
 
@@ -69,8 +67,27 @@ const SIMPLE_ESCAPES: Record<string, string> = {
   "0": "\0",
 };
 
+// Formulas are read on every load of a workbook, so the common characters are told apart by
+// their codes and only the rest goes to a regular expression.
+function isAsciiWordCode(code: number): boolean {
+  return (
+    (code >= 48 && code <= 57) ||
+    (code >= 65 && code <= 90) ||
+    (code >= 97 && code <= 122) ||
+    code === 95
+  );
+}
+
 function isWordChar(char: string | undefined): boolean {
-  return char !== undefined && /[\p{L}\p{M}0-9_]/u.test(char);
+  if (char === undefined) return false;
+  const code = char.charCodeAt(0);
+  return isAsciiWordCode(code) || (code > 127 && LETTER_OR_MARK.test(char));
+}
+
+function wordEnd(text: string, at: number): number {
+  let end = at;
+  while (end < text.length && isWordChar(text[end])) end++;
+  return end;
 }
 
 function isDigit(char: string | undefined): boolean {
@@ -85,14 +102,21 @@ function matchAt(pattern: RegExp, text: string, at: number): string | null {
 
 /** Reads an address such as B7 when it stands alone as a word (rows 1-150, no leading zeros). */
 export function gridPointOf(word: string): GridPoint | null {
-  const match = REFERENCE_ADDRESS.exec(word);
-  if (!match || Number(match[2]) > LAST_ROW) return null;
-  return { row: Number(match[2]) - 1, col: match[1].charCodeAt(0) - 65 };
+  if (word.length < 2 || word.length > 4) return null;
+  const col = word.charCodeAt(0) - 65;
+  if (col < 0 || col > 25) return null;
+  let row = 0;
+  for (let index = 1; index < word.length; index++) {
+    const digit = word.charCodeAt(index) - 48;
+    if (digit < 0 || digit > 9 || (index === 1 && digit === 0)) return null;
+    row = row * 10 + digit;
+  }
+  return row <= LAST_ROW ? { row: row - 1, col } : null;
 }
 
 function addressAt(text: string, at: number): string | null {
-  const word = matchAt(WORD, text, at);
-  return word !== null && gridPointOf(word) ? word : null;
+  const word = text.slice(at, wordEnd(text, at));
+  return gridPointOf(word) ? word : null;
 }
 
 /**
@@ -173,9 +197,11 @@ function scanWord(body: string, at: number): Scanned {
 }
 
 function scanQualifiedReference(body: string, at: number): Scanned | null {
-  const sheet = matchAt(SHEET_PREFIX, body, at);
-  if (sheet === null) return null;
-  const addressStart = at + sheet.length + 1;
+  let bang = at;
+  while (bang < body.length && isAsciiWordCode(body.charCodeAt(bang))) bang++;
+  if (bang === at || body[bang] !== "!") return null;
+  const sheet = body.slice(at, bang);
+  const addressStart = bang + 1;
   const address = addressAt(body, addressStart);
   if (address === null) return null;
   return scanReferenceOrRange(body, at, sheet, address, addressStart + address.length);
@@ -202,8 +228,8 @@ function scanNumberOrName(body: string, at: number): Scanned {
     if (isWordChar(body[end]) || body[end] === ".") return invalid("malformed number", at);
     return { token: { kind: "number", value: Number(number), at }, end };
   }
-  const word = matchAt(WORD, body, at)!;
-  const end = at + word.length;
+  const end = wordEnd(body, at);
+  const word = body.slice(at, end);
   if (isFollowedByParenthesis(body, end))
     return { token: { kind: "function", name: word, at }, end };
   if (gridPointOf(word)) return scanReferenceOrRange(body, at, null, word, end);

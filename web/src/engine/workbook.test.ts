@@ -184,6 +184,15 @@ describe("sheets and data", () => {
     expect(workbook.getSheet("L")!.getCellValue("A1")).toBe(0.30000000000000004);
   });
 
+  it("links formulas of other sheets to a sheet that replaces one of the same name", () => {
+    const workbook = workbookWith({ L: { A1: "=R!A1+1" }, R: { A1: 1 } });
+    expect(workbook.getValue("L!A1")).toBe(2);
+    workbook.addSheet("R");
+    expect(workbook.getValue("L!A1")).toBe(1);
+    workbook.setCell("R!A1", 5);
+    expect(workbook.getValue("L!A1")).toBe(6);
+  });
+
   it("refuses sheets it does not hold, also after being cleared", () => {
     const workbook = workbookWith({ L: { A1: "=СЛУЧ()" } });
     expect(() => workbook.getValue("X!A1")).toThrow('Sheet "X" not found');

@@ -1,4 +1,4 @@
-import { CycleFinder, orderByPrecedents } from "./dependencyGraph";
+import { CycleFinder, orderByPrecedents, type GraphNode } from "./dependencyGraph";
 import { evaluateParsed } from "./evaluator";
 import {
   callsVolatile,
@@ -28,7 +28,7 @@ function splitQualifiedName(qualifiedName: string): [string, string] {
   return [qualifiedName.slice(0, bang), qualifiedName.slice(bang + 1)];
 }
 
-export class Cell {
+export class Cell implements GraphNode {
   raw: Content = undefined;
   value: Value = undefined;
   precedents = new Set<string>();
@@ -36,9 +36,14 @@ export class Cell {
   isVolatile = false;
   /** The formula body read once, kept for as long as the content stays the same. */
   private formula: ParsedFormula | null = null;
-  /** `precedents` as a list, for the searches of every recalculation. */
-  private precedentList: readonly string[] = [];
   private readonly fullName: string;
+  /** @internal The cells of `precedents`, for the searches of every recalculation. */
+  precedentNodes: Cell[] = [];
+  /** @internal Bookkeeping of those searches. */
+  orderStamp = 0;
+  orderState = 0;
+  cycleStamp = 0;
+  cycleState = 0;
 
   constructor(
     readonly sheet: Sheet,
@@ -59,9 +64,7 @@ export class Cell {
 
   set(content: Content): void {
     const workbook = this.workbook;
-    for (const precedent of this.precedents) {
-      workbook.findCell(precedent)?.dependents.delete(this.fullName);
-    }
+    for (const precedent of this.precedentNodes) precedent.dependents.delete(this.fullName);
     if (this.isVolatile) {
       workbook.removeVolatileCell(this.fullName);
       this.isVolatile = false;
@@ -71,16 +74,13 @@ export class Cell {
     this.precedents = this.formula
       ? precedentsOf(this.formula, this.sheet.name, workbook.context)
       : new Set();
+    this.precedentNodes = [];
     for (const precedent of this.precedents) {
-      workbook.getCell(precedent).dependents.add(this.fullName);
+      const cell = workbook.getCell(precedent);
+      cell.dependents.add(this.fullName);
+      this.precedentNodes.push(cell);
     }
-    this.precedentList = [...this.precedents];
     workbook.markDirty(this.fullName);
-  }
-
-  /** @internal */
-  get precedentNames(): readonly string[] {
-    return this.precedentList;
   }
 
   evaluate(): Value {
@@ -198,10 +198,27 @@ export class Workbook {
   }
 
   addSheet(name: string): Sheet {
-    this.sheets.get(name)?.cells.forEach((cell) => this.cellsByName.delete(cell.qualifiedName));
+    const replaced = this.sheets.get(name);
     const sheet = new Sheet(name, this);
     this.sheets.set(name, sheet);
+    if (replaced) this.relinkReadersOf(replaced);
     return sheet;
+  }
+
+  /**
+   * Formulas on other sheets still hold the replaced sheet's cells as precedents; entering
+   * their content again links them to the cells of the new sheet instead.
+   */
+  private relinkReadersOf(replaced: Sheet): void {
+    const readers = new Set<Cell>();
+    for (const cell of replaced.cells.values()) {
+      this.cellsByName.delete(cell.qualifiedName);
+      for (const name of cell.dependents) {
+        const reader = this.cellsByName.get(name);
+        if (reader && reader.sheet !== replaced) readers.add(reader);
+      }
+    }
+    for (const reader of readers) reader.set(reader.raw);
   }
 
   getSheet(name: string): Sheet | undefined {
@@ -258,42 +275,60 @@ export class Workbook {
     if (cell) for (const dependent of cell.dependents) work.push(dependent);
   }
 
-  private readonly precedentsOf = (name: string): readonly string[] | undefined =>
-    this.cellsByName.get(name)?.precedentNames;
-
   topologicalSort(names: Set<string>): string[] {
-    const { order, cycleMembers } = orderByPrecedents(names, this.precedentsOf);
+    const { cells, unknown } = this.orderCells(names);
+    return [...unknown, ...cells.map((cell) => cell.qualifiedName)];
+  }
+
+  /** Names without a cell (their sheet is missing) read nothing, so they need no place. */
+  private orderCells(names: Set<string>): { cells: Cell[]; unknown: string[] } {
+    const cells: Cell[] = [];
+    const unknown: string[] = [];
+    for (const name of names) {
+      const cell = this.cellsByName.get(name);
+      if (cell) cells.push(cell);
+      else unknown.push(name);
+    }
+    const { order, cycleMembers } = orderByPrecedents(cells);
     if (cycleMembers.size > 0) {
       console.warn("Обнаружены циклические зависимости в ячейках:", [...cycleMembers]);
     }
-    return order;
+    return { cells: order as Cell[], unknown };
   }
 
   detectCycle(qualifiedName: string): boolean {
-    return new CycleFinder(this.precedentsOf).reachesCycle(qualifiedName);
+    return new CycleFinder().reachesCycle(this.getCell(qualifiedName));
   }
 
   recalc(): void {
     if (this._dirty.size === 0) return;
-    const order = this.topologicalSort(this._dirty);
+    const { cells, unknown } = this.orderCells(this._dirty);
     this._dirty.clear();
+    for (const name of unknown) this.recomputeUnknown(name);
     // One finder for the whole pass: the graph does not change while values are computed.
-    const cycles = new CycleFinder(this.precedentsOf);
-    for (const name of order) this.recomputeCell(name, cycles);
+    const cycles = new CycleFinder();
+    for (const cell of cells) this.recomputeCell(cell, cycles);
   }
 
-  private recomputeCell(name: string, cycles: CycleFinder): void {
+  private recomputeCell(cell: Cell, cycles: CycleFinder): void {
     try {
-      if (cycles.reachesCycle(name)) {
-        console.error(`Циклическая зависимость обнаружена для ячейки ${name}`);
-        this.getCell(name).value = CYCLE_ERROR;
+      if (cycles.reachesCycle(cell)) {
+        console.error(`Циклическая зависимость обнаружена для ячейки ${cell.qualifiedName}`);
+        cell.value = CYCLE_ERROR;
       } else {
-        this.getCell(name).evaluate();
+        cell.evaluate();
       }
     } catch (error) {
+      console.error(`Ошибка при пересчете ячейки ${cell.qualifiedName}:`, error);
+      cell.value = FORMULA_ERROR;
+    }
+  }
+
+  private recomputeUnknown(name: string): void {
+    try {
+      this.getCell(name).evaluate();
+    } catch (error) {
       console.error(`Ошибка при пересчете ячейки ${name}:`, error);
-      const cell = this.findCell(name);
-      if (cell) cell.value = FORMULA_ERROR;
     }
   }
 
