@@ -36,6 +36,7 @@ TEST(MultipartTest, RefusesBrokenBodies) {
       {"--b\r\nContent-Disposition: attachment; name=\"f\"\r\n\r\nx\r\n--b--", 400},
       {"--b\r\nContent-Disposition: form-data; name=\"unterminated\r\n\r\nx\r\n--b--", 400},
       {"--bX" + part + "--b--", 400},
+      {":--b\r\n" + part + "--b--", 400}, // one byte of preamble without a line break
       {"--b\r\n" + part + "--b--", 200},
   };
   for (const auto &[body, status] : cases) {
