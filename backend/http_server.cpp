@@ -4,6 +4,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr auto idle_timeout = std::chrono::seconds(60);
 constexpr std::size_t header_limit = 64 * 1024;
+constexpr auto drain_timeout = std::chrono::seconds(5);
+constexpr std::size_t drain_limit = 64u << 20;
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9')
@@ -167,9 +170,22 @@ private:
         });
   }
 
+  // Ends our side and reads what the client still sends (the rest of a refused body), so that
+  // closing the socket does not reset the connection before the client has read our answer.
   void close() {
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(drain_timeout);
+    drain();
+  }
+
+  void drain() {
+    stream_.async_read_some(asio::buffer(drain_buffer_),
+                            [self = shared_from_this()](beast::error_code error, std::size_t read) {
+                              self->drained_ += read;
+                              if (!error && self->drained_ < drain_limit)
+                                self->drain();
+                            });
   }
 
   beast::tcp_stream stream_;
@@ -180,6 +196,8 @@ private:
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<const std::string> body_; // kept alive while the answer is written
   std::optional<http::response<http::span_body<const char>>> response_;
+  std::array<char, 16 * 1024> drain_buffer_;
+  std::size_t drained_ = 0;
 };
 
 } // namespace

@@ -136,7 +136,8 @@ TEST_F(IntegrationTest, OversizedAndBrokenRequestsGetClearAnswers) {
     HttpClient http(backend.port());
     auto huge = http.send_raw("POST /templates/ HTTP/1.1\r\nHost: x\r\nContent-Type: "
                               "application/json\r\nContent-Length: " +
-                              std::to_string((8u << 20) + 1) + "\r\n\r\n");
+                              std::to_string((8u << 20) + 1) + "\r\n\r\n" +
+                              std::string((8u << 20) + 1, ' '));
     EXPECT_EQ(huge.status, 413);
     EXPECT_FALSE(huge.json().at("message").as_string().empty());
   }
@@ -168,6 +169,40 @@ TEST_F(IntegrationTest, OversizedAndBrokenRequestsGetClearAnswers) {
   // The same connection stays usable after a refused request.
   EXPECT_EQ(http.send("GET", "/groups/").status, 200);
   EXPECT_EQ(http.send("GET", "/no/such/route").status, 404);
+}
+
+} // namespace
+} // namespace kalvor::backend::testing
+
+namespace kalvor::backend::testing {
+namespace {
+
+// The administrator's password is generated on a first start without KALVOR_ADMIN_PASSWORD and
+// replaced with set-admin-password, which reads it from standard input.
+TEST_F(IntegrationTest, GeneratedPasswordIsReplacedFromStandardInput) {
+  std::string generated;
+  {
+    BackendProcess backend(db_);
+    generated = read_binary(db_.parent_path() / "admin-password.txt");
+    ASSERT_FALSE(generated.empty());
+    generated.pop_back();
+    EXPECT_EQ(backend.log().find(generated), std::string::npos);
+    HttpClient http(backend.port());
+    EXPECT_EQ(http.send_json("POST", "/auth/login", json::object{{"password", generated}}).status,
+              200);
+  }
+  std::string command = "printf 'новый пароль\\n' | " + std::string(KALVOR_BACKEND_PATH) +
+                        " set-admin-password --db '" + db_.string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(db_.parent_path() / "admin-password.txt"));
+
+  BackendProcess backend(db_);
+  HttpClient http(backend.port());
+  EXPECT_EQ(http.send_json("POST", "/auth/login", json::object{{"password", generated}}).status,
+            401);
+  EXPECT_EQ(
+      http.send_json("POST", "/auth/login", json::object{{"password", "новый пароль"}}).status,
+      200);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <boost/asio/signal_set.hpp>
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,9 +43,27 @@ std::string find_on_path(const std::string &program) {
   return {};
 }
 
-int set_password_from_stdin(const Options &options) {
+// Reads one line; on a terminal without echoing it.
+std::string read_password_line() {
+  termios saved{};
+  bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    std::cerr << "New administrator password: " << std::flush;
+  }
   std::string password;
   std::getline(std::cin, password);
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::cerr << "\n";
+  }
+  return password;
+}
+
+int set_password_from_stdin(const Options &options) {
+  std::string password = read_password_line();
   if (!password.empty() && password.back() == '\r')
     password.pop_back();
   if (password.empty()) {

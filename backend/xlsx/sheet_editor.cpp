@@ -40,7 +40,8 @@ bool has_outer_space(std::string_view text) {
 SheetEditor::SheetEditor(pugi::xml_node worksheet) : worksheet_(worksheet) {
   if (local_name(worksheet) != "worksheet")
     throw XlsxError(400, "Файл Excel повреждён: первый лист не является листом с ячейками");
-  prefix_ = prefix_of(worksheet);
+  const std::string prefix(prefix_of(worksheet));
+  names_ = {prefix + "row", prefix + "c", prefix + "v", prefix + "is", prefix + "t"};
   sheet_data_ = child_named(worksheet, "sheetData");
   if (!sheet_data_)
     throw XlsxError(400, "Файл Excel повреждён: у первого листа нет данных ячеек");
@@ -82,8 +83,8 @@ pugi::xml_node SheetEditor::find_row(int row) const {
 pugi::xml_node SheetEditor::make_row(int row) {
   const auto next = rows_.upper_bound(row);
   pugi::xml_node created =
-      next == rows_.end() ? sheet_data_.append_child(named("row").c_str())
-                          : sheet_data_.insert_child_before(named("row").c_str(), next->second);
+      next == rows_.end() ? sheet_data_.append_child(names_.row.c_str())
+                          : sheet_data_.insert_child_before(names_.row.c_str(), next->second);
   created.append_attribute("r").set_value(row);
   rows_.emplace(row, created);
   return created;
@@ -98,11 +99,11 @@ pugi::xml_node SheetEditor::make_cell(pugi::xml_node row, CellRef at) {
   const auto after = cells_.upper_bound({at.row, at.column});
   pugi::xml_node next =
       after != cells_.end() && after->second.parent() == row ? after->second : pugi::xml_node();
-  if (!next) // cells come before a row's extension list
-    next = child_named(row, "extLst");
+  if (!next && is_element(row.last_child(), "extLst")) // cells come before a row's extensions
+    next = row.last_child();
   const std::string style = style_for_new_cell(row, at.column);
-  pugi::xml_node cell = next ? row.insert_child_before(named("c").c_str(), next)
-                             : row.append_child(named("c").c_str());
+  pugi::xml_node cell = next ? row.insert_child_before(names_.c.c_str(), next)
+                             : row.append_child(names_.c.c_str());
   cell.append_attribute("r").set_value(format_cell(at).c_str());
   if (!style.empty())
     cell.append_attribute("s").set_value(style.c_str());
@@ -158,14 +159,14 @@ void SheetEditor::pass_on_shared_formula(pugi::xml_node master_formula, CellRef 
 void SheetEditor::set_value(pugi::xml_node cell, const boost::json::value &value) {
   if (value.is_string()) {
     cell.append_attribute("t").set_value("inlineStr");
-    pugi::xml_node text = cell.prepend_child(named("is").c_str()).append_child(named("t").c_str());
+    pugi::xml_node text = cell.prepend_child(names_.is_.c_str()).append_child(names_.t.c_str());
     const std::string_view sent = value.get_string();
     if (has_outer_space(sent))
       text.append_attribute("xml:space").set_value("preserve");
     text.text().set(encode_excel_escapes(sent).c_str());
     return;
   }
-  pugi::xml_node stored = cell.prepend_child(named("v").c_str());
+  pugi::xml_node stored = cell.prepend_child(names_.v.c_str());
   if (value.is_bool()) {
     cell.append_attribute("t").set_value("b");
     stored.text().set(value.get_bool() ? "1" : "0");

@@ -43,11 +43,13 @@ private:
   void pass_on_shared_formula(pugi::xml_node formula, CellRef master);
   void set_value(pugi::xml_node cell, const boost::json::value &value);
   void record_written(CellRef cell);
-  std::string named(const char *local) const { return prefix_ + local; }
 
   pugi::xml_node worksheet_;
   pugi::xml_node sheet_data_;
-  std::string prefix_;
+  // Element names with the worksheet's namespace prefix, for the elements we create.
+  struct Names {
+    std::string row, c, v, is_, t;
+  } names_;
   std::map<int, pugi::xml_node> rows_;
   std::map<std::pair<int, int>, pugi::xml_node> cells_; // by row, then column
   std::vector<ColumnStyle> column_styles_;

@@ -12,6 +12,8 @@
 namespace kalvor::xlsx {
 namespace {
 
+constexpr std::size_t kStoredBelowBytes = 16 * 1024;
+
 const char *const kBrokenPackage = "Файл Excel повреждён: архив книги не читается";
 const char *const kNotAPackage = "Файл не является книгой Excel (.xlsx)";
 
@@ -153,9 +155,13 @@ void apply_changes(zip_t *archive, const PackageChanges &changes) {
       zip_source_free(source);
       throw_write_failure(archive);
     }
-    // Protocols are made while the user waits; the fastest deflate level costs a few percent of
-    // size and saves most of the compression time.
-    if (zip_set_file_compression(archive, index, ZIP_CM_DEFAULT, 1) != 0)
+    // Protocols are made while the user waits: the fastest deflate level costs a few percent of
+    // size and saves most of the compression time, and parts of a few kilobytes are stored, as
+    // setting up a compressor costs more than the bytes it would save. (libzip 1.7 ignores the
+    // level when the method is unchanged, hence "default" for deflate.)
+    const bool small = content.size() < kStoredBelowBytes;
+    if (zip_set_file_compression(archive, index, small ? ZIP_CM_STORE : ZIP_CM_DEFAULT,
+                                 small ? 0 : 1) != 0)
       throw_write_failure(archive);
   }
 }
