@@ -37,10 +37,11 @@ FormPart file_part(const Request &request) {
   throw ApiError(400, "В запросе нет файла (часть формы \"file\")");
 }
 
-std::string xlsx_name(std::string name) {
+// The stored name: a file converted from .xls keeps its name with the extension of what is kept.
+std::string stored_name(std::string name, bool converted) {
   if (name.empty())
     return "template.xlsx";
-  if (name.size() >= 4 && (name.ends_with(".xls") || name.ends_with(".XLS")))
+  if (converted && (name.ends_with(".xls") || name.ends_with(".XLS")))
     name += 'x';
   return name;
 }
@@ -49,10 +50,10 @@ Upload as_xlsx(FormPart part, const FileSettings &settings) {
   if (part.data.empty())
     throw ApiError(400, "Файл пуст");
   if (!xlsx::is_legacy_xls(part.data))
-    return {part.filename.empty() ? "template.xlsx" : part.filename, std::move(part.data)};
+    return {stored_name(part.filename, false), std::move(part.data)};
   if (settings.soffice.empty())
     throw ApiError(415, "Формат .xls не поддерживается: сохраните файл как .xlsx");
-  return {xlsx_name(part.filename),
+  return {stored_name(part.filename, true),
           xlsx::convert_xls_to_xlsx(part.data, settings.soffice, conversion_time_limit)};
 }
 

@@ -115,8 +115,8 @@ std::vector<FormPart> parse_multipart(std::string_view content_type, std::string
 
   const std::string delimiter = "--" + *boundary;
   std::size_t pos = body.find(delimiter);
-  // A preamble before the first delimiter must end with a line break.
-  if (pos == std::string_view::npos || (pos == 1) || (pos > 1 && body.substr(pos - 2, 2) != "\r\n"))
+  bool preamble_ends_with_line_break = pos >= 2 && body.substr(pos - 2, 2) == "\r\n";
+  if (pos == std::string_view::npos || (pos != 0 && !preamble_ends_with_line_break))
     throw ApiError(400, broken);
   std::vector<FormPart> parts;
   const std::string next_delimiter = "\r\n" + delimiter;

@@ -62,6 +62,16 @@ json::object archive_record(const Statement &row) {
           {"request", json_column(row, 6)}};
 }
 
+// The browser names the download after the workbook when it can; this name is its fallback.
+Response protocol_download(std::int64_t id, std::string content) {
+  Response response;
+  response.content_type = xlsx_type;
+  response.headers.emplace_back("Content-Disposition",
+                                "attachment; filename=\"protocol-" + id_text(id) + ".xlsx\"");
+  response.body = std::make_shared<const std::string>(std::move(content));
+  return response;
+}
+
 constexpr const char *archive_columns =
     "id, template_id, file_id, created_at, sha256, size, request";
 
@@ -87,12 +97,7 @@ Response create(Store &store, const Request &request) {
         .run();
     return db.last_insert_id();
   });
-  Response response;
-  response.content_type = xlsx_type;
-  response.headers.emplace_back("Content-Disposition",
-                                "attachment; filename=\"protocol-" + id_text(id) + ".xlsx\"");
-  response.body = std::make_shared<const std::string>(std::move(produced));
-  return response;
+  return protocol_download(id, std::move(produced));
 }
 
 Response list(Store &store) {
@@ -134,12 +139,7 @@ Response file(Store &store, const std::string &segment) {
       throw ApiError(404, protocol_not_found);
     return stmt.blob(0);
   });
-  Response response;
-  response.content_type = xlsx_type;
-  response.headers.emplace_back("Content-Disposition",
-                                "attachment; filename=\"protocol-" + id_text(id) + ".xlsx\"");
-  response.body = std::make_shared<const std::string>(std::move(content));
-  return response;
+  return protocol_download(id, std::move(content));
 }
 
 } // namespace
