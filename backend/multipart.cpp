@@ -115,8 +115,10 @@ std::vector<FormPart> parse_multipart(std::string_view content_type, std::string
 
   const std::string delimiter = "--" + *boundary;
   std::size_t pos = body.find(delimiter);
-  bool preamble_ends_with_line_break = pos >= 2 && body.substr(pos - 2, 2) == "\r\n";
-  if (pos == std::string_view::npos || (pos != 0 && !preamble_ends_with_line_break))
+  if (pos == std::string_view::npos)
+    throw ApiError(400, broken);
+  // A preamble before the first delimiter must end with a line break.
+  if (pos != 0 && (pos < 2 || body.substr(pos - 2, 2) != "\r\n"))
     throw ApiError(400, broken);
   std::vector<FormPart> parts;
   const std::string next_delimiter = "\r\n" + delimiter;
