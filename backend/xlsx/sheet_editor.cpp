@@ -82,9 +82,9 @@ pugi::xml_node SheetEditor::find_row(int row) const {
 
 pugi::xml_node SheetEditor::make_row(int row) {
   const auto next = rows_.upper_bound(row);
-  pugi::xml_node created =
-      next == rows_.end() ? sheet_data_.append_child(names_.row.c_str())
-                          : sheet_data_.insert_child_before(names_.row.c_str(), next->second);
+  pugi::xml_node created = next == rows_.end()
+                               ? sheet_data_.append_child(names_.row.c_str())
+                               : sheet_data_.insert_child_before(names_.row.c_str(), next->second);
   created.append_attribute("r").set_value(row);
   rows_.emplace(row, created);
   return created;
@@ -102,8 +102,8 @@ pugi::xml_node SheetEditor::make_cell(pugi::xml_node row, CellRef at) {
   if (!next && is_element(row.last_child(), "extLst")) // cells come before a row's extensions
     next = row.last_child();
   const std::string style = style_for_new_cell(row, at.column);
-  pugi::xml_node cell = next ? row.insert_child_before(names_.c.c_str(), next)
-                             : row.append_child(names_.c.c_str());
+  pugi::xml_node cell =
+      next ? row.insert_child_before(names_.c.c_str(), next) : row.append_child(names_.c.c_str());
   cell.append_attribute("r").set_value(format_cell(at).c_str());
   if (!style.empty())
     cell.append_attribute("s").set_value(style.c_str());
