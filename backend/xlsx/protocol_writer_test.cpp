@@ -93,6 +93,25 @@ TEST(Protocol, NullEmptiesACellButKeepsItsStyle) {
   EXPECT_FALSE(sheet.node("//row[@r='9']"));
 }
 
+TEST(Protocol, WritesIntoSheetsWithImplicitPositionsAndNamespacePrefixes) {
+  const std::string sheet =
+      R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+      R"(<x:sheetData><x:row r="2"><x:c r="B2"><x:v>1</x:v></x:c><x:c><x:v>2</x:v></x:c></x:row>)"
+      R"(<x:row><x:c r="B3"><x:v>3</x:v></x:c></x:row></x:sheetData></x:worksheet>)";
+  const std::string protocol =
+      make_protocol(make_workbook("", {{"xl/worksheets/sheet1.xml", sheet}}),
+                    updates(R"({"A3":"a","D2":4,"C2":5,"A1":true})"), "");
+  EXPECT_EQ(read_template(protocol).cells,
+            boost::json::parse(R"({"A1":true,"B2":1,"C2":5,"D2":4,"A3":"a","B3":3})"));
+  const std::string written = unzip(protocol).at("xl/worksheets/sheet1.xml");
+  EXPECT_NE(written.find(R"(<x:row r="1"><x:c r="A1" t="b"><x:v>1</x:v></x:c></x:row>)"),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find(R"(<x:c r="A3" t="inlineStr"><x:is><x:t>a</x:t></x:is></x:c>)"),
+            std::string::npos)
+      << written;
+}
+
 const char *const kFormulaSheet =
     R"(<sheetData><row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="shared" ref="B1:B3" si="0">A1*2</f><v>2</v></c></row>)"
     R"(<row r="2"><c r="A2"><v>2</v></c><c r="B2"><f t="shared" si="0"/><v>4</v></c></row>)"
