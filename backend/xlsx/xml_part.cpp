@@ -22,6 +22,11 @@ void parse_with(pugi::xml_document &document, std::string_view text, const std::
     throw XlsxError(400, "Файл Excel повреждён: пустая часть " + part_name);
 }
 
+std::string_view after_colon(std::string_view name) {
+  const auto colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
 struct StringWriter : pugi::xml_writer {
   std::string out;
   void write(const void *data, size_t size) override {
@@ -50,11 +55,6 @@ std::string serialize_part(const pugi::xml_document &document) {
   StringWriter writer;
   document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return std::move(writer.out);
-}
-
-static std::string_view after_colon(std::string_view name) {
-  const auto colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
 std::string_view local_name(pugi::xml_node node) { return after_colon(node.name()); }
