@@ -142,19 +142,28 @@ function median(times) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-/** Median time of `measure`; `prepare` builds what a run needs outside the measured time. */
-function time(api, { prepare = () => undefined, measure }) {
-  const times = [];
+/** One measured run of a workload; `prepare` builds what it needs outside the measured time. */
+function runOnce(api, { prepare = () => undefined, measure }, run) {
+  const prepared = prepare(api);
+  collectGarbage();
+  const start = performance.now();
+  const made = measure(api, prepared, run);
+  const elapsed = performance.now() - start;
+  api.dispose(made ?? prepared);
+  return elapsed;
+}
+
+/** Median times of both engines, their runs taken in turns so that both meet the same load. */
+function compare(ourWorkload, theirWorkload) {
+  const mine = [];
+  const other = [];
   for (let run = 0; run < WARMUP_RUNS + RUNS; run++) {
-    const prepared = prepare(api);
-    collectGarbage();
-    const start = performance.now();
-    const made = measure(api, prepared, run);
-    const elapsed = performance.now() - start;
-    if (run >= WARMUP_RUNS) times.push(elapsed);
-    api.dispose(made ?? prepared);
+    const [a, b] = [runOnce(ourApi, ourWorkload, run), runOnce(theirApi, theirWorkload, run)];
+    if (run < WARMUP_RUNS) continue;
+    mine.push(a);
+    other.push(b);
   }
-  return median(times);
+  return [median(mine), median(other)];
 }
 
 const loaded = (data) => (api) => {
@@ -236,8 +245,7 @@ const theirWorkloads = workloads(() => theirSums);
 console.log(`median of ${RUNS} runs (after ${WARMUP_RUNS} warm-up runs), milliseconds`);
 console.log(["workload".padEnd(64), "ours".padStart(9), "HF".padStart(9), "ratio".padStart(7)].join(""));
 ourWorkloads.forEach((workload, index) => {
-  const mine = time(ourApi, workload);
-  const other = time(theirApi, theirWorkloads[index]);
+  const [mine, other] = compare(workload, theirWorkloads[index]);
   const ratio = (mine / other).toFixed(2);
   console.log(
     [workload.name.padEnd(64), mine.toFixed(2).padStart(9), other.toFixed(2).padStart(9), ratio.padStart(7)].join(""),

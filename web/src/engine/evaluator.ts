@@ -90,7 +90,8 @@ class Evaluation {
   }
 
   private qualify(reference: ReferenceNode): string {
-    return qualifiedName(this.sheetName(reference.sheet), reference.point);
+    const { row, col } = reference.point;
+    return qualifiedName(this.sheetName(reference.sheet), row, col);
   }
 
   private sheetName(sheet: string | null): string {

@@ -45,7 +45,7 @@ const namesBySheet = new Map<string, string[]>();
  * The qualified name of a position, made once and then shared: every lookup by the same
  * string object reuses its hash, which keeps the many lookups of a recalculation cheap.
  */
-export function qualifiedName(sheet: string, { row, col }: GridPoint): string {
+export function qualifiedName(sheet: string, row: number, col: number): string {
   let names = namesBySheet.get(sheet);
   if (!names) namesBySheet.set(sheet, (names = []));
   return (names[row * COLUMNS + col] ??= `${sheet}!${String.fromCharCode(65 + col)}${row + 1}`);
@@ -55,31 +55,32 @@ export function qualifiedName(sheet: string, { row, col }: GridPoint): string {
 export function rangeNames(sheet: string, first: GridPoint, last: GridPoint): string[] {
   const names: string[] = [];
   for (let row = first.row; row <= last.row; row++) {
-    for (let col = first.col; col <= last.col; col++)
-      names.push(qualifiedName(sheet, { row, col }));
+    for (let col = first.col; col <= last.col; col++) names.push(qualifiedName(sheet, row, col));
   }
   return names;
 }
 
 /**
- * The qualified names of the cells a formula reads, found from its text alone, so that
- * every branch counts whether or not it is taken. References to sheets the workbook does
- * not hold are left out: they make the formula fail rather than link it.
+ * Visits the cells a formula reads, found from its text alone, so that every branch counts
+ * whether or not it is taken; ranges by the range rule. References to sheets the workbook
+ * does not hold are left out: they make the formula fail rather than link it.
  */
-export function precedentsOf(
+export function forEachPrecedent(
   formula: ParsedFormula,
   ownSheet: string,
   context: Pick<EvaluationContext, "hasSheet">,
-): Set<string> {
-  const precedents = new Set<string>();
+  visit: (sheet: string, row: number, col: number) => void,
+): void {
   for (const token of formula.tokens) {
     if (token.kind !== "reference" && token.kind !== "range") continue;
     const sheet = token.sheet ?? ownSheet;
     if (!context.hasSheet(sheet)) continue;
-    if (token.kind === "reference") precedents.add(qualifiedName(sheet, token.point));
-    else for (const name of rangeNames(sheet, token.first, token.last)) precedents.add(name);
+    const first = token.kind === "reference" ? token.point : token.first;
+    const last = token.kind === "reference" ? token.point : token.last;
+    for (let row = first.row; row <= last.row; row++) {
+      for (let col = first.col; col <= last.col; col++) visit(sheet, row, col);
+    }
   }
-  return precedents;
 }
 
 export function callsVolatile(formula: ParsedFormula, functions: FunctionTable): boolean {
@@ -91,7 +92,11 @@ export function formulaPrecedents(
   ownSheet: string,
   context: Pick<EvaluationContext, "hasSheet">,
 ): Set<string> {
-  return precedentsOf(parseFormula(body), ownSheet, context);
+  const precedents = new Set<string>();
+  forEachPrecedent(parseFormula(body), ownSheet, context, (sheet, row, col) => {
+    precedents.add(qualifiedName(sheet, row, col));
+  });
+  return precedents;
 }
 
 export function callsVolatileFunction(body: string, functions: FunctionTable): boolean {

@@ -1,9 +1,10 @@
+import { cellAddress, GRID_COLS } from "./addresses";
 import { CycleFinder, orderByPrecedents, type GraphNode } from "./dependencyGraph";
 import { evaluateParsed } from "./evaluator";
 import {
   callsVolatile,
   parseFormula,
-  precedentsOf,
+  forEachPrecedent,
   qualifiedName,
   rangeNames,
   VOLATILE_FUNCTIONS,
@@ -34,8 +35,9 @@ export class Cell implements GraphNode {
   precedents = new Set<string>();
   dependents = new Set<string>();
   isVolatile = false;
-  /** The formula body read once, kept for as long as the content stays the same. */
+  /** The formula body read once, and the content it was read from. */
   private formula: ParsedFormula | null = null;
+  private formulaSource: Content = undefined;
   private readonly fullName: string;
   /** @internal The cells of `precedents`, for the searches of every recalculation. */
   precedentNodes: Cell[] = [];
@@ -51,7 +53,9 @@ export class Cell implements GraphNode {
   ) {
     const point = gridPointOf(name);
     // The shared name object when there is one, so that name lookups compare by identity.
-    this.fullName = point ? qualifiedName(sheet.name, point) : `${sheet.name}!${name}`;
+    this.fullName = point
+      ? qualifiedName(sheet.name, point.row, point.col)
+      : `${sheet.name}!${name}`;
   }
 
   get qualifiedName(): string {
@@ -71,16 +75,23 @@ export class Cell implements GraphNode {
     }
     this.raw = content;
     this.formula = isFormula(content) ? parseFormula(content.slice(1)) : null;
-    this.precedents = this.formula
-      ? precedentsOf(this.formula, this.sheet.name, workbook.context)
-      : new Set();
+    this.formulaSource = content;
+    this.precedents = new Set();
     this.precedentNodes = [];
-    for (const precedent of this.precedents) {
-      const cell = workbook.getCell(precedent);
-      cell.dependents.add(this.fullName);
-      this.precedentNodes.push(cell);
-    }
+    if (this.formula) this.linkPrecedents(this.formula);
     workbook.markDirty(this.fullName);
+  }
+
+  private linkPrecedents(formula: ParsedFormula): void {
+    const workbook = this.workbook;
+    forEachPrecedent(formula, this.sheet.name, workbook.context, (sheetName, row, col) => {
+      const precedent = workbook.getSheet(sheetName)!.cellAt(row, col);
+      const known = this.precedents.size;
+      this.precedents.add(precedent.qualifiedName);
+      if (this.precedents.size === known) return;
+      precedent.dependents.add(this.fullName);
+      this.precedentNodes.push(precedent);
+    });
   }
 
   evaluate(): Value {
@@ -90,7 +101,10 @@ export class Cell implements GraphNode {
 
   private computeValue(): Value {
     if (!isFormula(this.raw)) return this.raw;
-    const formula = this.parsed(this.raw.slice(1));
+    const formula =
+      this.formula && this.raw === this.formulaSource
+        ? this.formula
+        : parseFormula(this.raw.slice(1));
     this.updateVolatility(formula);
     try {
       return evaluateParsed(formula, this.sheet.name, this.workbook.context);
@@ -133,6 +147,8 @@ export class Cell implements GraphNode {
 
 export class Sheet {
   readonly cells = new Map<string, Cell>();
+  /** The cells of the grid by position, for linking formulas without building names. */
+  private readonly grid: Cell[] = [];
 
   constructor(
     readonly name: string,
@@ -145,8 +161,15 @@ export class Sheet {
       cell = new Cell(this, address);
       this.cells.set(address, cell);
       this.workbook.indexCell(cell);
+      const point = gridPointOf(address);
+      if (point) this.grid[point.row * GRID_COLS + point.col] = cell;
     }
     return cell;
+  }
+
+  /** The cell at a zero-based position of the grid, created if missing. */
+  cellAt(row: number, col: number): Cell {
+    return this.grid[row * GRID_COLS + col] ?? this.getCell(cellAddress(row, col));
   }
 
   setCell(address: string, content: Content): void {
