@@ -65,21 +65,18 @@ export function rangeNames(sheet: string, first: GridPoint, last: GridPoint): st
  * whether or not it is taken; ranges by the range rule. References to sheets the workbook
  * does not hold are left out: they make the formula fail rather than link it.
  */
-export function forEachPrecedent(
+export function forEachPrecedentArea(
   formula: ParsedFormula,
   ownSheet: string,
   context: Pick<EvaluationContext, "hasSheet">,
-  visit: (sheet: string, row: number, col: number) => void,
+  visit: (sheet: string, first: GridPoint, last: GridPoint) => void,
 ): void {
   for (const token of formula.tokens) {
     if (token.kind !== "reference" && token.kind !== "range") continue;
     const sheet = token.sheet ?? ownSheet;
     if (!context.hasSheet(sheet)) continue;
-    const first = token.kind === "reference" ? token.point : token.first;
-    const last = token.kind === "reference" ? token.point : token.last;
-    for (let row = first.row; row <= last.row; row++) {
-      for (let col = first.col; col <= last.col; col++) visit(sheet, row, col);
-    }
+    if (token.kind === "reference") visit(sheet, token.point, token.point);
+    else visit(sheet, token.first, token.last);
   }
 }
 
@@ -93,8 +90,8 @@ export function formulaPrecedents(
   context: Pick<EvaluationContext, "hasSheet">,
 ): Set<string> {
   const precedents = new Set<string>();
-  forEachPrecedent(parseFormula(body), ownSheet, context, (sheet, row, col) => {
-    precedents.add(qualifiedName(sheet, row, col));
+  forEachPrecedentArea(parseFormula(body), ownSheet, context, (sheet, first, last) => {
+    for (const name of rangeNames(sheet, first, last)) precedents.add(name);
   });
   return precedents;
 }

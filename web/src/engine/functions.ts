@@ -23,14 +23,18 @@ function numberCheck(values: Value[]): string | null {
  * The arguments that are numbers, lists contributing their elements (one level deep).
  * Plain loops: ranges hand over long lists on every recalculation.
  */
-function numbersAmong(args: Value[]): number[] {
-  const numbers: number[] = [];
+function forEachNumber(args: Value[], visit: (value: number) => void): void {
   for (const arg of args) {
-    if (typeof arg === "number") numbers.push(arg);
+    if (typeof arg === "number") visit(arg);
     else if (Array.isArray(arg)) {
-      for (const item of arg) if (typeof item === "number") numbers.push(item);
+      for (const item of arg) if (typeof item === "number") visit(item);
     }
   }
+}
+
+function numbersAmong(args: Value[]): number[] {
+  const numbers: number[] = [];
+  forEachNumber(args, (value) => numbers.push(value));
   return numbers;
 }
 
@@ -85,7 +89,7 @@ function randomBetweenDecimals(...args: Value[]): Value {
 
 function sum(...args: Value[]): number {
   let total = 0;
-  for (const value of numbersAmong(args)) total += value;
+  forEachNumber(args, (value) => (total += value));
   return total;
 }
 

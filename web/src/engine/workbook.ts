@@ -4,7 +4,7 @@ import { evaluateParsed } from "./evaluator";
 import {
   callsVolatile,
   parseFormula,
-  forEachPrecedent,
+  forEachPrecedentArea,
   qualifiedName,
   rangeNames,
   VOLATILE_FUNCTIONS,
@@ -30,6 +30,8 @@ function splitQualifiedName(qualifiedName: string): [string, string] {
 }
 
 export class Cell implements GraphNode {
+  readonly sheet: Sheet;
+  readonly name: string;
   raw: Content = undefined;
   value: Value = undefined;
   precedents = new Set<string>();
@@ -47,10 +49,9 @@ export class Cell implements GraphNode {
   cycleStamp = 0;
   cycleState = 0;
 
-  constructor(
-    readonly sheet: Sheet,
-    readonly name: string,
-  ) {
+  constructor(sheet: Sheet, name: string) {
+    this.sheet = sheet;
+    this.name = name;
     const point = gridPointOf(name);
     // The shared name object when there is one, so that name lookups compare by identity.
     this.fullName = point
@@ -84,14 +85,20 @@ export class Cell implements GraphNode {
 
   private linkPrecedents(formula: ParsedFormula): void {
     const workbook = this.workbook;
-    forEachPrecedent(formula, this.sheet.name, workbook.context, (sheetName, row, col) => {
-      const precedent = workbook.getSheet(sheetName)!.cellAt(row, col);
-      const known = this.precedents.size;
-      this.precedents.add(precedent.qualifiedName);
-      if (this.precedents.size === known) return;
-      precedent.dependents.add(this.fullName);
-      this.precedentNodes.push(precedent);
+    const cells: Cell[] = [];
+    forEachPrecedentArea(formula, this.sheet.name, workbook.context, (sheetName, first, last) => {
+      const sheet = workbook.getSheet(sheetName)!;
+      for (let row = first.row; row <= last.row; row++) {
+        for (let col = first.col; col <= last.col; col++) {
+          const cell = sheet.cellAt(row, col);
+          cells.push(cell);
+          this.precedents.add(cell.qualifiedName);
+        }
+      }
     });
+    // Only a formula naming the same cell twice needs the repeats taken out.
+    this.precedentNodes = this.precedents.size === cells.length ? cells : [...new Set(cells)];
+    for (const cell of this.precedentNodes) cell.dependents.add(this.fullName);
   }
 
   evaluate(): Value {
@@ -146,14 +153,16 @@ export class Cell implements GraphNode {
 }
 
 export class Sheet {
+  readonly name: string;
+  readonly workbook: Workbook;
   readonly cells = new Map<string, Cell>();
   /** The cells of the grid by position, for linking formulas without building names. */
   private readonly grid: Cell[] = [];
 
-  constructor(
-    readonly name: string,
-    readonly workbook: Workbook,
-  ) {}
+  constructor(name: string, workbook: Workbook) {
+    this.name = name;
+    this.workbook = workbook;
+  }
 
   getCell(address: string): Cell {
     let cell = this.cells.get(address);
