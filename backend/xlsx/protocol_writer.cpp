@@ -95,14 +95,14 @@ public:
     const std::string &sheet_part = layout_.first_sheet.part;
     parse_part_for_editing(sheet, archive_.read(sheet_part), sheet_part);
     SheetEditor editor(sheet.document_element());
-    const bool recalculate =
-        !updates.empty() && (editor.has_formulas() || other_sheets_have_formulas());
+    const auto other_sheets = updates.empty() ? SheetTexts() : other_sheets_with_formulas();
+    const bool recalculate = !updates.empty() && (editor.has_formulas() || !other_sheets.empty());
     for (const auto &[cell, value] : updates)
       editor.write(cell, *value);
     editor.update_dimension();
     if (recalculate) {
       drop_formula_results(sheet.document_element());
-      drop_other_sheets_formula_results();
+      drop_formula_results_of(other_sheets);
       drop_calculation_chain();
       request_full_calculation(workbook_.document_element());
     }
@@ -115,31 +115,27 @@ public:
   }
 
 private:
-  std::vector<std::string> other_sheet_parts() const {
-    std::vector<std::string> parts;
-    for (const auto &relationship : layout_.workbook_relationships)
-      if (relationship.type == "worksheet" && relationship.part != layout_.first_sheet.part &&
-          archive_.contains(relationship.part))
-        parts.push_back(relationship.part);
-    return parts;
-  }
+  using SheetTexts = std::vector<std::pair<std::string, std::string>>; // part, its XML
 
-  bool other_sheets_have_formulas() const {
-    for (const auto &part : other_sheet_parts())
-      if (text_has_formulas(archive_.read(part)))
-        return true;
-    return false;
-  }
-
-  void drop_other_sheets_formula_results() {
-    for (const auto &part : other_sheet_parts()) {
-      const std::string text = archive_.read(part);
-      if (!text_has_formulas(text))
+  // The worksheets besides the first whose formulas may depend on it.
+  SheetTexts other_sheets_with_formulas() const {
+    SheetTexts sheets;
+    for (const auto &relationship : layout_.workbook_relationships) {
+      if (relationship.type != "worksheet" || relationship.part == layout_.first_sheet.part)
         continue;
+      auto text = archive_.read_if_present(relationship.part);
+      if (text && text_has_formulas(*text))
+        sheets.emplace_back(relationship.part, *std::move(text));
+    }
+    return sheets;
+  }
+
+  void drop_formula_results_of(const SheetTexts &sheets) {
+    for (const auto &[part, text] : sheets) {
       pugi::xml_document sheet;
       parse_part_for_editing(sheet, text, part);
-      if (drop_formula_results(sheet.document_element()))
-        changes_.replaced[stored(archive_, part)] = serialize_part(sheet);
+      drop_formula_results(sheet.document_element());
+      changes_.replaced[stored(archive_, part)] = serialize_part(sheet);
     }
   }
 

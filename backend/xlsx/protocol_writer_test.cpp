@@ -153,6 +153,16 @@ TEST(Protocol, MakesFormulasRecalculateWhenValuesChange) {
   EXPECT_STREQ(sheet.node("//c[@r='B2']/f").attribute("si").value(), "0");
 }
 
+TEST(Protocol, DropsStaleResultsOnEverySheetWithFormulas) {
+  const auto entries =
+      unzip(make_protocol(read_file(fixture_path("vesy_xw.xlsx")), updates(R"({"D15":1.5})"), ""));
+  for (const char *part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+    const std::string &sheet = entries.at(part);
+    EXPECT_NE(sheet.find("</f>"), std::string::npos) << part;
+    EXPECT_EQ(sheet.find("</f><v>"), std::string::npos) << part;
+  }
+}
+
 TEST(Protocol, LeavesTheCalculationAloneWithoutFormulasOrChanges) {
   for (const auto &[package, cells] :
        {std::pair{styled_workbook(), R"({"A1":1})"}, std::pair{formula_workbook(), "{}"}}) {
