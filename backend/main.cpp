@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -80,6 +81,23 @@ int set_password_from_stdin(const Options &options) {
   return 0;
 }
 
+// Host names such as "localhost" are accepted as well as addresses.
+std::unique_ptr<HttpServer> listen(asio::io_context &io, const Options &options, Api &api) {
+  try {
+    asio::ip::tcp::resolver resolver(io);
+    auto endpoint = resolver
+                        .resolve(options.listen_host, std::to_string(options.listen_port),
+                                 asio::ip::tcp::resolver::numeric_service)
+                        .begin()
+                        ->endpoint();
+    return std::make_unique<HttpServer>(
+        io, endpoint, [&api](const Request &request) { return api.handle(request); });
+  } catch (const boost::system::system_error &error) {
+    throw std::runtime_error("cannot listen on " + options.listen_host + ":" +
+                             std::to_string(options.listen_port) + ": " + error.code().message());
+  }
+}
+
 int serve(const Options &options) {
   auto seed = options.seed ? std::optional(read_seed(*options.seed)) : std::nullopt;
   Store store(options.db);
@@ -101,14 +119,12 @@ int serve(const Options &options) {
 
   unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
   asio::io_context io(static_cast<int>(threads));
-  asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options.listen_host),
-                                   options.listen_port);
-  HttpServer server(io, endpoint, [&api](const Request &request) { return api.handle(request); });
-  server.start();
+  auto server = listen(io, options, api);
+  server->start();
   asio::signal_set signals(io, SIGINT, SIGTERM);
   signals.async_wait([&io](const boost::system::error_code &, int) { io.stop(); });
 
-  auto bound = server.local_endpoint();
+  auto bound = server->local_endpoint();
   std::cerr << "kalvor-backend listening on " << bound.address().to_string() << ":" << bound.port()
             << " with database " << options.db << "\n";
   std::vector<std::thread> workers;
