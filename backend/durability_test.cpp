@@ -43,7 +43,13 @@ TEST(DurabilityTest, EveryAnsweredWriteSurvivesSigkill) {
       }
     };
     std::thread first(write_loop, 1), second(write_loop, 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Killed in the middle of the writing, once enough writes have been answered.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (std::size_t count = 0; count < 50 && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::lock_guard lock(mutex);
+      count = answered.size();
+    }
     backend.stop(SIGKILL);
     first.join();
     second.join();
