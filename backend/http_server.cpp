@@ -1,5 +1,7 @@
 #include "http_server.hpp"
 
+#include "clock.hpp"
+
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -53,8 +55,8 @@ std::string percent_decoded(std::string_view text) {
 void log_request(const Request &request, int status, std::chrono::steady_clock::duration took) {
   double millis = std::chrono::duration<double, std::milli>(took).count();
   char line[1024];
-  std::snprintf(line, sizeof line, "%s %.400s %d %.1fms\n", request.method.c_str(),
-                request.path.c_str(), status, millis);
+  std::snprintf(line, sizeof line, "%s %.16s %.400s %d %.1fms\n", now_iso().c_str(),
+                request.method.c_str(), request.path.c_str(), status, millis);
   // One write per line keeps lines of parallel requests whole.
   std::fputs(line, stderr);
 }
