@@ -1,6 +1,6 @@
 import { evaluateFormula } from "./evaluator";
 import type { EvaluationContext } from "./formula";
-import type { Content, Value } from "./values";
+import type { Value } from "./values";
 import { Workbook, type CellMap } from "./workbook";
 
 const FORMULA_CELL = "L!Z150";
@@ -393,8 +393,9 @@ describe("the ЕПУСТО special form reads content, not value", () => {
 });
 
 describe("evaluateFormula", () => {
+  const values: Record<string, Value> = { "S!0,0": 2, "S!1,0": "4 pcs" };
   const context: EvaluationContext = {
-    getValue: (name) => ({ "S!A1": 2, "S!A2": "4 pcs" })[name] as Content,
+    getValue: (sheet, row, col) => values[`${sheet}!${row},${col}`],
     getContent: () => undefined,
     hasSheet: (name) => name === "S",
     functions: new Map([["DOUBLE", (value: Value) => (value as number) * 2]]),

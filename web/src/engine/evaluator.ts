@@ -1,11 +1,6 @@
-import {
-  parseFormula,
-  qualifiedName,
-  rangeNames,
-  type EvaluationContext,
-  type ParsedFormula,
-} from "./formula";
+import { parseFormula, type EvaluationContext, type ParsedFormula } from "./formula";
 import type { FormulaNode, RangeNode, ReferenceNode } from "./parser";
+import type { GridPoint } from "./tokenizer";
 import { addValues, isTruthy, leadingNumber, toNumber, toText, type Value } from "./values";
 
 /** A formula that cannot be evaluated although it parses; the workbook shows "#ERROR!". */
@@ -29,17 +24,6 @@ export function evaluateParsed(
   return new Evaluation(sheet, context).run(formula.root);
 }
 
-/** A range's cell names, kept with its syntax tree: formulas are evaluated many times. */
-const rangeNameCache = new WeakMap<RangeNode, { sheet: string; names: string[] }>();
-
-function namesOfRange(node: RangeNode, sheet: string): string[] {
-  const cached = rangeNameCache.get(node);
-  if (cached?.sheet === sheet) return cached.names;
-  const names = rangeNames(sheet, node.first, node.last);
-  rangeNameCache.set(node, { sheet, names });
-  return names;
-}
-
 class Evaluation {
   constructor(
     private readonly sheet: string,
@@ -57,7 +41,8 @@ class Evaluation {
       case "range":
         return this.readRange(node);
       case "isBlank": {
-        const content = this.context.getContent(this.qualify(node.reference));
+        const { sheet, point } = node.reference;
+        const content = this.context.getContent(this.sheetName(sheet), point.row, point.col);
         return content === undefined || content === "";
       }
       case "call":
@@ -89,11 +74,6 @@ class Evaluation {
     return fn(...args);
   }
 
-  private qualify(reference: ReferenceNode): string {
-    const { row, col } = reference.point;
-    return qualifiedName(this.sheetName(reference.sheet), row, col);
-  }
-
   private sheetName(sheet: string | null): string {
     const name = sheet ?? this.sheet;
     if (!this.context.hasSheet(name)) throw new FormulaEvaluationError(`Sheet "${name}" not found`);
@@ -102,20 +82,31 @@ class Evaluation {
 
   /** A single reference keeps texts and logical values; anything else reads as 0. */
   private readReference(node: ReferenceNode): Value {
-    const value = this.context.getValue(this.qualify(node));
+    const value = this.context.getValue(this.sheetName(node.sheet), node.point.row, node.point.col);
     const kind = typeof value;
     return kind === "number" || kind === "string" || kind === "boolean" ? value : 0;
   }
 
   /** A range reads numbers only, taking the leading number of every other value. */
   private readRange(node: RangeNode): number[] {
-    const names = namesOfRange(node, this.sheetName(node.sheet));
-    const numbers = new Array<number>(names.length);
-    for (let index = 0; index < names.length; index++) {
-      numbers[index] = leadingNumber(this.context.getValue(names[index]));
-    }
-    return numbers;
+    return readRange(this.context, this.sheetName(node.sheet), node.first, node.last);
   }
+}
+
+/** Reversed corners read nothing; every value becomes its leading number. */
+export function readRange(
+  context: EvaluationContext,
+  sheet: string,
+  first: GridPoint,
+  last: GridPoint,
+): number[] {
+  const numbers: number[] = [];
+  for (let row = first.row; row <= last.row; row++) {
+    for (let col = first.col; col <= last.col; col++) {
+      numbers.push(leadingNumber(context.getValue(sheet, row, col)));
+    }
+  }
+  return numbers;
 }
 
 function unary(operator: string, value: Value): Value {

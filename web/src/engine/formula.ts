@@ -7,9 +7,12 @@ export type FunctionTable = ReadonlyMap<string, FormulaFunction>;
 
 /** What evaluating a formula needs from the workbook. */
 export interface EvaluationContext {
-  /** The cell's value through the display rule; nothing for a cell that does not exist. */
-  getValue(qualifiedName: string): Value;
-  getContent(qualifiedName: string): Content;
+  /**
+   * The value at a zero-based position of a sheet, through the display rule; nothing for a
+   * cell that does not exist. Positions rather than names: ranges read many cells.
+   */
+  getValue(sheet: string, row: number, col: number): Value;
+  getContent(sheet: string, row: number, col: number): Content;
   hasSheet(name: string): boolean;
   functions: FunctionTable;
 }

@@ -1,12 +1,11 @@
 import { cellAddress, GRID_COLS } from "./addresses";
 import { CycleFinder, orderByPrecedents, type GraphNode } from "./dependencyGraph";
-import { evaluateParsed } from "./evaluator";
+import { evaluateParsed, readRange } from "./evaluator";
 import {
   callsVolatile,
   parseFormula,
   forEachPrecedentArea,
   qualifiedName,
-  rangeNames,
   VOLATILE_FUNCTIONS,
   type EvaluationContext,
   type FormulaFunction,
@@ -14,7 +13,7 @@ import {
 } from "./formula";
 import { BUILT_IN_FUNCTIONS } from "./functions";
 import { gridPointOf } from "./tokenizer";
-import { displayNumber, isFormula, leadingNumber, type Content, type Value } from "./values";
+import { displayNumber, isFormula, type Content, type Value } from "./values";
 
 /** Address to content as entered; cells without content are left out. */
 export type CellMap = Record<string, Content>;
@@ -147,8 +146,7 @@ export class Cell implements GraphNode {
     const first = gridPointOf(firstText);
     const last = lastText === undefined ? null : gridPointOf(lastText);
     if (!first || !last || rest.length > 0) throw new Error(`"${rangeText}" is not a range`);
-    const context = this.workbook.context;
-    return rangeNames(sheetName, first, last).map((name) => leadingNumber(context.getValue(name)));
+    return readRange(this.workbook.context, sheetName, first, last);
   }
 }
 
@@ -178,7 +176,11 @@ export class Sheet {
 
   /** The cell at a zero-based position of the grid, created if missing. */
   cellAt(row: number, col: number): Cell {
-    return this.grid[row * GRID_COLS + col] ?? this.getCell(cellAddress(row, col));
+    return this.existingCellAt(row, col) ?? this.getCell(cellAddress(row, col));
+  }
+
+  existingCellAt(row: number, col: number): Cell | undefined {
+    return this.grid[row * GRID_COLS + col];
   }
 
   setCell(address: string, content: Content): void {
@@ -219,8 +221,9 @@ export class Workbook {
 
   /** How formulas of this workbook see its cells. */
   readonly context: EvaluationContext = {
-    getValue: (name) => displayNumber(this.cellsByName.get(name)?.value),
-    getContent: (name) => this.cellsByName.get(name)?.raw,
+    getValue: (sheet, row, col) =>
+      displayNumber(this.sheets.get(sheet)?.existingCellAt(row, col)?.value),
+    getContent: (sheet, row, col) => this.sheets.get(sheet)?.existingCellAt(row, col)?.raw,
     hasSheet: (name) => this.sheets.has(name),
     functions: this._functions,
   };
