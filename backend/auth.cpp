@@ -172,9 +172,13 @@ std::optional<std::string> Auth::session_expiry(const Request &request) {
   });
 }
 
+void Auth::refuse_non_admin() {
+  throw ApiError(403, "Действие доступно только администратору: войдите в режим администратора");
+}
+
 void Auth::require_admin(const Request &request) {
-  if (!session_expiry(request))
-    throw ApiError(403, "Действие доступно только администратору: войдите в режим администратора");
+  if (!is_admin(request))
+    refuse_non_admin();
 }
 
 Response Auth::login(const Request &request) {

@@ -48,8 +48,10 @@ class Auth {
 public:
   explicit Auth(Store &store) : store_(store) {}
 
+  bool is_admin(const Request &request) { return session_expiry(request).has_value(); }
   // Throws ApiError(403) unless the request carries a live administrator session.
   void require_admin(const Request &request);
+  [[noreturn]] static void refuse_non_admin();
   // The session's expiry time, when the request carries a live one.
   std::optional<std::string> session_expiry(const Request &request);
 

@@ -296,14 +296,13 @@ Response Templates::create(const Request &request) {
 Response Templates::patch(const Request &request, const std::string &segment) {
   std::int64_t id = template_id_of(segment);
   TemplateFields fields = template_fields(json_body(request));
-  if (fields.elements) {
-    auto stored = store_.read([&](Database &db) { return stored_elements(db, id); });
-    if (!same_elements(stored ? &*stored : nullptr, *fields.elements))
-      auth_.require_admin(request);
-  }
+  bool admin = fields.elements && auth_.is_admin(request);
   std::string now = now_iso();
   store_.write([&](Database &db) {
-    require_live_template(db, id);
+    // Compared inside the transaction: the elements checked are exactly those this write replaces.
+    auto stored = stored_elements(db, id);
+    if (fields.elements && !admin && !same_elements(stored ? &*stored : nullptr, *fields.elements))
+      Auth::refuse_non_admin();
     if (fields.name)
       update_column(db, id, "name", [&](Statement &s) { s.bind(1, *fields.name); });
     if (fields.description)
