@@ -31,9 +31,11 @@ export const VOLATILE_FUNCTIONS: ReadonlySet<string> = new Set(["СЛУЧ", "С�
 
 export function parseFormula(body: string): ParsedFormula {
   const tokens = tokenize(body);
-  const randomCalls = tokens
-    .map((token) => (token.kind === "function" ? token.name.toUpperCase() : ""))
-    .filter((name) => VOLATILE_FUNCTIONS.has(name));
+  const randomCalls: string[] = [];
+  for (const token of tokens) {
+    const name = token.kind === "function" ? token.name.toUpperCase() : "";
+    if (VOLATILE_FUNCTIONS.has(name)) randomCalls.push(name);
+  }
   try {
     return { body, root: parseTokens(tokens), syntaxError: null, tokens, randomCalls };
   } catch (error) {

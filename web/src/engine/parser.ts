@@ -38,6 +38,10 @@ const BINARY_LEVELS: readonly string[][] = [
   ["*", "/", "%"],
 ];
 
+const BINARY_LEVEL = new Map(
+  BINARY_LEVELS.flatMap((operators, level) => operators.map((operator) => [operator, level])),
+);
+
 const UNARY_OPERATORS = new Set(["-", "+", "!", "~"]);
 
 /** The special form that asks about a cell's content rather than its value. */
@@ -78,16 +82,16 @@ class Parser {
     return { type: "conditional", test, consequent, alternate };
   }
 
-  private parseBinary(level: number): FormulaNode {
-    if (level === BINARY_LEVELS.length) return this.parseExponent();
-    const operators = BINARY_LEVELS[level];
-    let node = this.parseBinary(level + 1);
-    for (let operator = this.peekOperator(); operator && operators.includes(operator);) {
+  /** Precedence climbing: one loop per level actually used instead of one call per level. */
+  private parseBinary(minimumLevel: number): FormulaNode {
+    let node = this.parseExponent();
+    for (;;) {
+      const operator = this.peekOperator();
+      const level = operator === null ? undefined : BINARY_LEVEL.get(operator);
+      if (operator === null || level === undefined || level < minimumLevel) return node;
       this.position++;
       node = { type: "binary", operator, left: node, right: this.parseBinary(level + 1) };
-      operator = this.peekOperator();
     }
-    return node;
   }
 
   /** `**` binds to the right and refuses a unary operator on its left: -2**2 is ambiguous. */

@@ -28,6 +28,8 @@ function splitQualifiedName(qualifiedName: string): [string, string] {
   return [qualifiedName.slice(0, bang), qualifiedName.slice(bang + 1)];
 }
 
+const NO_CELLS: readonly Cell[] = [];
+
 export class Cell implements GraphNode {
   readonly sheet: Sheet;
   readonly name: string;
@@ -41,7 +43,7 @@ export class Cell implements GraphNode {
   private formulaSource: Content = undefined;
   private readonly fullName: string;
   /** @internal The cells of `precedents`, for the searches of every recalculation. */
-  precedentNodes: Cell[] = [];
+  precedentNodes: readonly Cell[] = NO_CELLS;
   /** @internal Bookkeeping of those searches. */
   orderStamp = 0;
   orderState = 0;
@@ -76,8 +78,8 @@ export class Cell implements GraphNode {
     this.raw = content;
     this.formula = isFormula(content) ? parseFormula(content.slice(1)) : null;
     this.formulaSource = content;
-    this.precedents = new Set();
-    this.precedentNodes = [];
+    this.precedents.clear();
+    this.precedentNodes = NO_CELLS;
     if (this.formula) this.linkPrecedents(this.formula);
     workbook.markDirty(this.fullName);
   }
@@ -218,6 +220,8 @@ export class Workbook {
   readonly _volatileCells = new Set<string>();
   /** Every cell by qualified name, so that the recalculation never splits names. */
   private readonly cellsByName = new Map<string, Cell>();
+  /** The work list of `markDirty`, kept between calls: every edit marks something. */
+  private readonly dirtyQueue: string[] = [];
 
   /** How formulas of this workbook see its cells. */
   readonly context: EvaluationContext = {
@@ -284,7 +288,8 @@ export class Workbook {
   }
 
   markDirty(qualifiedName: string): void {
-    const work = [qualifiedName];
+    const work = this.dirtyQueue;
+    work.push(qualifiedName);
     this.drainDirty(work);
     for (const volatile of this._volatileCells) {
       if (this._dirty.has(volatile)) continue;
