@@ -16,6 +16,7 @@ namespace {
 
 constexpr auto conversion_time_limit = std::chrono::seconds(60);
 constexpr const char *file_not_found = "Файл не найден";
+constexpr std::size_t max_file_size = 25u << 20;
 
 struct Upload {
   std::string name;
@@ -49,6 +50,8 @@ std::string stored_name(std::string name, bool converted) {
 Upload as_xlsx(FormPart part, const FileSettings &settings) {
   if (part.data.empty())
     throw ApiError(400, "Файл пуст");
+  if (part.data.size() > max_file_size)
+    throw ApiError(413, "Файл больше 25 МиБ");
   if (!xlsx::is_legacy_xls(part.data))
     return {stored_name(part.filename, false), std::move(part.data)};
   if (settings.soffice.empty())

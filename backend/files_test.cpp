@@ -45,6 +45,8 @@ TEST_F(FilesTest, RefusedUploadsStoreNothing) {
       {"unknown template", upload("999", "a.xlsx", template_xlsx()), 404},
       {"bad template id", upload("abc", "a.xlsx", template_xlsx()), 400},
       {"empty file", upload(template_id_, "a.xlsx", ""), 400},
+      {"file over 25 MiB", upload(template_id_, "big.xlsx", std::string((25u << 20) + 1, 'x')),
+       413},
       {"legacy .xls without soffice", upload(template_id_, "a.xls", legacy_xls), 415},
       {"not multipart",
        call("POST", "/files/upload?template_id=" + template_id_, "{}",
@@ -60,7 +62,7 @@ TEST_F(FilesTest, RefusedUploadsStoreNothing) {
     EXPECT_EQ(c.response.status, c.status) << c.name << ": " << *c.response.body;
     EXPECT_FALSE(message_of(c.response).empty()) << c.name;
   }
-  EXPECT_EQ(message_of(cases[4].response),
+  EXPECT_EQ(message_of(cases[5].response),
             "Формат .xls не поддерживается: сохраните файл как .xlsx");
   EXPECT_TRUE(body_of(call("GET", "/files/")).at("files").as_array().empty());
 }

@@ -14,8 +14,9 @@
 namespace kalvor::backend {
 
 struct BodyLimits {
-  std::size_t json = 8u << 20;    // every request but the upload
-  std::size_t upload = 25u << 20; // POST /files/upload
+  std::size_t json = 8u << 20; // every request but the upload
+  // POST /files/upload: a file of up to 25 MiB with room for the multipart framing around it.
+  std::size_t upload = (25u << 20) + (64u << 10);
 };
 
 using RequestHandler = std::function<Response(const Request &)>;

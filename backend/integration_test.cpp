@@ -145,7 +145,7 @@ TEST_F(IntegrationTest, OversizedAndBrokenRequestsGetClearAnswers) {
     HttpClient http(backend.port());
     auto huge = http.send_raw("POST /files/upload?template_id=1 HTTP/1.1\r\nHost: x\r\n"
                               "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
-                              std::to_string((25u << 20) + 1) + "\r\n\r\n");
+                              std::to_string((26u << 20)) + "\r\n\r\n");
     EXPECT_EQ(huge.status, 413);
   }
   {
