@@ -23,31 +23,37 @@ std::int64_t id_of(const std::string &segment, const char *not_found) {
   return *id;
 }
 
+// The ids given in the request. Two types with one id would share their stored values.
+std::set<std::string> given_condition_ids(const json::array &types) {
+  std::set<std::string> ids;
+  for (const auto &type : types) {
+    auto *id = type.is_object() ? type.as_object().if_contains("id") : nullptr;
+    if (!id || !id->is_string() || id->as_string().empty())
+      continue;
+    if (!ids.insert(std::string(id->as_string())).second)
+      throw ApiError(400, "Поле \"condition_types\": идентификаторы типов условий повторяются");
+  }
+  return ids;
+}
+
+std::string new_condition_id(std::set<std::string> &used) {
+  for (int number = 1;; ++number)
+    if (auto id = "condition_" + std::to_string(number); used.insert(id).second)
+      return id;
+}
+
 // Condition types as stored: each with a text id (one is made up where missing, unique within
 // the laboratory), a name and a unit.
 json::array condition_types(const json::object &body) {
   const json::array &given = required_array(body, "condition_types");
-  std::set<std::string> used;
-  for (const auto &type : given)
-    if (type.is_object())
-      if (auto *id = type.as_object().if_contains("id");
-          id && id->is_string() && !id->as_string().empty())
-        if (!used.insert(std::string(id->as_string())).second)
-          throw ApiError(400, "Поле \"condition_types\": идентификаторы типов условий повторяются");
+  std::set<std::string> used = given_condition_ids(given);
   json::array types;
-  int next = 1;
   for (const auto &type : given) {
     if (!type.is_object())
       throw_field_error("condition_types", "список объектов {id, name, unit}");
     const auto &entry = type.as_object();
     auto id = optional_string(entry, "id");
-    if (!id || id->empty()) {
-      while (used.contains("condition_" + std::to_string(next)))
-        ++next;
-      id = "condition_" + std::to_string(next);
-      used.insert(*id);
-    }
-    types.push_back(json::object{{"id", *id},
+    types.push_back(json::object{{"id", id && !id->empty() ? *id : new_condition_id(used)},
                                  {"name", required_name(entry, "name")},
                                  {"unit", optional_string(entry, "unit").value_or("")}});
   }
