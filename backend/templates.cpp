@@ -173,7 +173,8 @@ json::object template_record(const Statement &row, json::array attributes) {
       {"attributes", std::move(attributes)}};
 }
 
-std::optional<json::value> stored_elements(Database &db, std::int64_t id) {
+// Null when the template has no elements; throws 404 for a missing or deleted template.
+json::value stored_elements(Database &db, std::int64_t id) {
   auto stmt = db.prepare("SELECT elements FROM templates WHERE id = ? AND deleted_at IS NULL");
   stmt.bind(1, id);
   if (!stmt.step())
@@ -301,7 +302,7 @@ Response Templates::patch(const Request &request, const std::string &segment) {
   store_.write([&](Database &db) {
     // Compared inside the transaction: the elements checked are exactly those this write replaces.
     auto stored = stored_elements(db, id);
-    if (fields.elements && !admin && !same_elements(stored ? &*stored : nullptr, *fields.elements))
+    if (fields.elements && !admin && !same_elements(&stored, *fields.elements))
       Auth::refuse_non_admin();
     if (fields.name)
       update_column(db, id, "name", [&](Statement &s) { s.bind(1, *fields.name); });
@@ -345,8 +346,8 @@ Response Templates::copy(const Request &request) {
   auto id = store_.write([&](Database &db) {
     auto elements = stored_elements(db, source);
     require_group(db, group);
-    auto id = insert_template(db, name, description ? json::value(*description) : nullptr,
-                              elements.value_or(nullptr), group, next_order(db, group), now);
+    auto id = insert_template(db, name, description ? json::value(*description) : nullptr, elements,
+                              group, next_order(db, group), now);
     if (attributes)
       replace_attributes(db, id, *attributes, now);
     else
