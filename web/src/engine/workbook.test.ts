@@ -196,6 +196,7 @@ describe("sheets and data", () => {
   it("refuses sheets it does not hold, also after being cleared", () => {
     const workbook = workbookWith({ L: { A1: "=СЛУЧ()" } });
     expect(() => workbook.getValue("X!A1")).toThrow('Sheet "X" not found');
+    expect(() => workbook.getCell("A1")).toThrow('Sheet "A1" not found');
     workbook.clear();
     expect(workbook.sheets.size).toBe(0);
     expect(workbook.getVolatileCells().size).toBe(0);

@@ -25,6 +25,7 @@ export const FORMULA_ERROR = "#ERROR!";
 
 function splitQualifiedName(qualifiedName: string): [string, string] {
   const bang = qualifiedName.indexOf("!");
+  if (bang < 0) return [qualifiedName, ""];
   return [qualifiedName.slice(0, bang), qualifiedName.slice(bang + 1)];
 }
 
