@@ -36,15 +36,15 @@ export class Cell implements GraphNode {
   readonly name: string;
   raw: Content = undefined;
   value: Value = undefined;
-  precedents = new Set<string>();
   dependents = new Set<string>();
   isVolatile = false;
   /** The formula body read once, and the content it was read from. */
   private formula: ParsedFormula | null = null;
   private formulaSource: Content = undefined;
   private readonly fullName: string;
-  /** @internal The cells of `precedents`, for the searches of every recalculation. */
+  /** @internal The cells the formula reads, for the searches of every recalculation. */
   precedentNodes: readonly Cell[] = NO_CELLS;
+  private precedentNames: Set<string> | null = null;
   /** @internal Bookkeeping of those searches. */
   orderStamp = 0;
   orderState = 0;
@@ -65,6 +65,15 @@ export class Cell implements GraphNode {
     return this.fullName;
   }
 
+  /**
+   * The qualified names of the cells the formula reads. Made when first asked for: the
+   * recalculation works from the cells themselves, and a range adds a hundred names.
+   */
+  get precedents(): Set<string> {
+    this.precedentNames ??= new Set(this.precedentNodes.map((cell) => cell.qualifiedName));
+    return this.precedentNames;
+  }
+
   private get workbook(): Workbook {
     return this.sheet.workbook;
   }
@@ -79,7 +88,7 @@ export class Cell implements GraphNode {
     this.raw = content;
     this.formula = isFormula(content) ? parseFormula(content.slice(1)) : null;
     this.formulaSource = content;
-    this.precedents.clear();
+    this.precedentNames = null;
     this.precedentNodes = NO_CELLS;
     if (this.formula) this.linkPrecedents(this.formula);
     workbook.markDirty(this.fullName);
@@ -88,18 +97,16 @@ export class Cell implements GraphNode {
   private linkPrecedents(formula: ParsedFormula): void {
     const workbook = this.workbook;
     const cells: Cell[] = [];
+    let areas = 0;
     forEachPrecedentArea(formula, this.sheet.name, workbook.context, (sheetName, first, last) => {
       const sheet = workbook.getSheet(sheetName)!;
       for (let row = first.row; row <= last.row; row++) {
-        for (let col = first.col; col <= last.col; col++) {
-          const cell = sheet.cellAt(row, col);
-          cells.push(cell);
-          this.precedents.add(cell.qualifiedName);
-        }
+        for (let col = first.col; col <= last.col; col++) cells.push(sheet.cellAt(row, col));
       }
+      areas++;
     });
-    // Only a formula naming the same cell twice needs the repeats taken out.
-    this.precedentNodes = this.precedents.size === cells.length ? cells : [...new Set(cells)];
+    // The cells of one reference or range are distinct; only several may overlap.
+    this.precedentNodes = areas > 1 ? [...new Set(cells)] : cells;
     for (const cell of this.precedentNodes) cell.dependents.add(this.fullName);
   }
 
