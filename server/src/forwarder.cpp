@@ -4,12 +4,14 @@
 #include "forwarded_headers.hpp"
 #include "logger.hpp"
 #include "reply_writer.hpp"
+#include "wire_format.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/this_coro.hpp>
-#include <boost/beast/http.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
 
 #include <array>
 #include <memory>
@@ -22,43 +24,57 @@ namespace http = beast::http;
 namespace {
 
 constexpr std::size_t relay_chunk = 16 * 1024;
-constexpr std::uint64_t backend_header_limit = 10 * 1024 * 1024;
-
-using BackendRequest = http::request<http::buffer_body>;
-using BackendResponseParser = http::response_parser<http::buffer_body>;
+constexpr std::uint64_t backend_head_limit = 10 * 1024 * 1024;
 
 void log_proxy_error(const std::string &error) { log_line("http: proxy error: " + error); }
 
-BackendRequest make_backend_request(const http::request<http::buffer_body> &incoming,
-                                    const std::string &target, const std::string &host,
-                                    const std::string &client_address,
-                                    const std::string &proxy_authorization, bool chunked) {
-  BackendRequest out;
-  static_cast<http::fields &>(out) = backend_request_headers(incoming.base(), host, client_address);
-  out.method_string(incoming.method_string());
-  out.target(target);
-  out.version(11);
-  if (!proxy_authorization.empty())
-    out.set(http::field::proxy_authorization, proxy_authorization);
-  if (chunked)
-    out.chunked(true);
-  return out;
+bool failed(const beast::error_code &error) { return error && error != http::error::need_buffer; }
+
+// Writes one piece of a body, framed as a chunk when the body is chunked.
+template <class Stream>
+asio::awaitable<beast::error_code> write_body_piece(Stream &stream, const char *data,
+                                                    std::size_t size, bool chunked) {
+  if (size == 0)
+    co_return beast::error_code{};
+  if (!chunked) {
+    auto [error, n] = co_await asio::async_write(stream, asio::buffer(data, size), as_result);
+    co_return error;
+  }
+  const std::string size_line = chunk_size_line(size);
+  const std::array<asio::const_buffer, 3> parts{asio::buffer(size_line), asio::buffer(data, size),
+                                                asio::buffer("\r\n", 2)};
+  auto [error, n] = co_await asio::async_write(stream, parts, as_result);
+  co_return error;
+}
+
+template <class Stream>
+asio::awaitable<beast::error_code> write_body_end(Stream &stream, bool chunked) {
+  if (!chunked)
+    co_return beast::error_code{};
+  auto [error, n] = co_await asio::async_write(
+      stream, asio::buffer(last_chunk.data(), last_chunk.size()), as_result);
+  co_return error;
+}
+
+template <class Stream>
+asio::awaitable<beast::error_code> write_text(Stream &stream, const std::string &text) {
+  auto [error, n] = co_await asio::async_write(stream, asio::buffer(text), as_result);
+  co_return error;
 }
 
 } // namespace
 
-// One request sent over one backend connection: the request body streamed up while the answer is
-// awaited, interim answers relayed, the final answer streamed down.
+// One request sent over one backend connection: the request body streamed up while the answer
+// is awaited, interim answers relayed, the final answer streamed down.
 struct ApiForwarder::Exchange {
   BrowserConnection &browser;
   RequestParser &request;
-  BackendRequest &out;
+  const std::string &request_head;
   BackendStream &backend;
-  http::request_serializer<http::buffer_body> serializer{out};
 
-  // Shared with the helper coroutines, which may finish after a failed exchange unwinds.
+  // Shared with the helper coroutines, which finish after the exchange has stopped waiting.
   struct Progress {
-    explicit Progress(asio::any_io_executor executor) : upload_finished(executor) {
+    explicit Progress(asio::any_io_executor executor) : upload_finished(std::move(executor)) {
       upload_finished.expires_at(std::chrono::steady_clock::time_point::max());
     }
     bool uploading = false;
@@ -72,9 +88,9 @@ struct ApiForwarder::Exchange {
   };
   std::shared_ptr<Progress> progress;
 
-  enum class End { done_keep_alive, done_close, retry };
+  enum class End { keep_alive, close, retry };
 
-  asio::awaitable<End> run(bool reused, const ApiForwarder &forwarder);
+  asio::awaitable<End> run(bool reused);
 
 private:
   asio::awaitable<void> upload();
@@ -82,35 +98,39 @@ private:
   void start_watching();
   void stop_watching();
   asio::awaitable<void> wait_for_upload();
-  asio::awaitable<bool> relay_interim(const http::response_header<> &interim);
-  asio::awaitable<End> relay_response(BackendResponseParser &answer);
+  asio::awaitable<End> fail(const beast::error_code &error, bool reused, bool has_body,
+                            bool got_some);
+  asio::awaitable<bool> relay_interim(const ResponseParser &interim);
+  asio::awaitable<End> relay_response(ResponseParser &answer);
 };
 
 asio::awaitable<void> ApiForwarder::Exchange::upload() {
-  std::array<char, relay_chunk> chunk;
   auto state = progress;
+  const bool chunked = request.chunked();
+  std::array<char, relay_chunk> chunk;
   while (!request.is_done()) {
-    request.get().body().data = chunk.data();
-    request.get().body().size = chunk.size();
+    request.set_body_buffer(chunk.data(), chunk.size());
     auto [read_error, n] =
         co_await http::async_read(browser.stream, browser.buffer, request, as_result);
-    if (read_error && read_error != http::error::need_buffer) {
+    if (failed(read_error)) {
       state->upload_ok = false;
       state->upload_client_fault = true;
       state->upload_error = "read request body: " + read_error.message();
       backend.close(); // the backend waits for a body that will never be complete
       break;
     }
-    out.body().data = chunk.data();
-    out.body().size = chunk.size() - request.get().body().size;
-    out.body().more = !request.is_done();
-    auto [write_error, m] = co_await http::async_write(backend, serializer, as_result);
-    if (write_error && write_error != http::error::need_buffer) {
+    if (const auto error =
+            co_await write_body_piece(backend, chunk.data(), request.body_received(), chunked)) {
       state->upload_ok = false;
-      state->upload_error = "write request body: " + write_error.message();
+      state->upload_error = "write request body: " + error.message();
       break;
     }
   }
+  if (state->upload_ok)
+    if (const auto error = co_await write_body_end(backend, chunked)) {
+      state->upload_ok = false;
+      state->upload_error = "write request body: " + error.message();
+    }
   state->uploading = false;
   state->upload_finished.cancel();
   if (state->upload_ok && state->awaiting_head)
@@ -152,90 +172,89 @@ asio::awaitable<void> ApiForwarder::Exchange::wait_for_upload() {
     co_await progress->upload_finished.async_wait(as_result);
 }
 
-asio::awaitable<bool>
-ApiForwarder::Exchange::relay_interim(const http::response_header<> &interim) {
-  if (request.get().version() < 11)
+// The backend gave no answer: the browser is told why, unless it has gone.
+asio::awaitable<ApiForwarder::Exchange::End>
+ApiForwarder::Exchange::fail(const beast::error_code &error, bool reused, bool has_body,
+                             bool got_some) {
+  progress->awaiting_head = false;
+  backend.close();
+  co_await wait_for_upload();
+  stop_watching();
+  if (progress->browser_gone) {
+    log_proxy_error("context canceled");
+    co_return End::close;
+  }
+  // An idle connection the backend closed just as it was taken: try once more on a new one.
+  if (reused && !has_body && !got_some)
+    co_return End::retry;
+  if (progress->upload_client_fault) {
+    log_proxy_error(progress->upload_error);
+    co_await write_reply(browser.stream, error_reply(400, "400 Bad Request"),
+                         {request.method() == "HEAD", request.version(), false});
+    co_return End::close;
+  }
+  log_proxy_error(progress->upload_ok ? "read response: " + error.message()
+                                      : progress->upload_error);
+  const bool keep = co_await write_bad_gateway(browser, request);
+  co_return keep && progress->upload_ok ? End::keep_alive : End::close;
+}
+
+asio::awaitable<bool> ApiForwarder::Exchange::relay_interim(const ResponseParser &interim) {
+  if (request.version() < 11)
     co_return true; // HTTP/1.0 knows no interim answers
-  http::response<http::empty_body> relayed;
-  relayed.result(interim.result_int());
-  relayed.version(11);
-  static_cast<http::fields &>(relayed) = browser_response_headers(interim);
-  auto [error, n] = co_await http::async_write(browser.stream, relayed, as_result);
-  co_return !error;
+  const std::string head =
+      response_head(11, interim.status(), reason_phrase(interim.status(), interim.reason()),
+                    browser_response_headers(interim.headers()));
+  co_return !co_await write_text(browser.stream, head);
 }
 
 asio::awaitable<ApiForwarder::Exchange::End>
-ApiForwarder::Exchange::relay_response(BackendResponseParser &answer) {
-  const auto &in = answer.get();
-  const unsigned version = request.get().version();
-  bool browser_keep_alive = request.get().keep_alive() && version >= 11;
-
-  http::response<http::buffer_body> response;
-  static_cast<http::fields &>(response) = browser_response_headers(in.base());
-  response.result(in.result_int());
-  if (response.result() == http::status::unknown)
-    response.reason(in.reason());
-  response.version(version);
-  if (response.find(http::field::date) == response.end())
-    response.set(http::field::date, http_date_now());
+ApiForwarder::Exchange::relay_response(ResponseParser &answer) {
+  const unsigned version = request.version();
+  bool keep_alive = request.keep_alive() && version >= 11;
+  HeaderList headers = browser_response_headers(answer.headers());
+  if (!headers.get("Date"))
+    headers.add("Date", http_date_now());
   const bool has_body = !answer.is_done();
-  if (has_body && !answer.content_length()) {
-    if (version >= 11)
-      response.chunked(true);
-    else
-      browser_keep_alive = false; // the body ends where the connection does
-  }
-  response.keep_alive(browser_keep_alive);
-  response.body() = {nullptr, 0, has_body};
-
-  http::response_serializer<http::buffer_body> to_browser{response};
-  if (auto [error, n] = co_await http::async_write_header(browser.stream, to_browser, as_result);
-      error && error != http::error::need_buffer)
-    co_return End::done_close;
+  const bool length_unknown = has_body && !answer.content_length();
+  const bool chunked = length_unknown && version >= 11;
+  if (length_unknown && !chunked)
+    keep_alive = false; // the body ends where the connection does
+  if (chunked)
+    headers.add("Transfer-Encoding", "chunked");
+  if (!keep_alive && version >= 11)
+    headers.add("Connection", "close");
+  const std::string head = response_head(version, answer.status(),
+                                         reason_phrase(answer.status(), answer.reason()), headers);
+  if (co_await write_text(browser.stream, head))
+    co_return End::close;
 
   std::array<char, relay_chunk> chunk;
   while (!answer.is_done()) {
-    answer.get().body().data = chunk.data();
-    answer.get().body().size = chunk.size();
+    answer.set_body_buffer(chunk.data(), chunk.size());
     auto [read_error, n] = co_await http::async_read(backend, backend.buffer, answer, as_result);
-    if (read_error && read_error != http::error::need_buffer) {
+    if (failed(read_error)) {
       log_proxy_error("read response body: " + read_error.message());
-      co_return End::done_close;
+      co_return End::close;
     }
-    response.body().data = chunk.data();
-    response.body().size = chunk.size() - answer.get().body().size;
-    response.body().more = !answer.is_done();
-    auto [write_error, m] = co_await http::async_write(browser.stream, to_browser, as_result);
-    if (write_error && write_error != http::error::need_buffer)
-      co_return End::done_close;
+    if (co_await write_body_piece(browser.stream, chunk.data(), answer.body_received(), chunked))
+      co_return End::close;
   }
-  if (has_body && !to_browser.is_done()) {
-    response.body() = {nullptr, 0, false};
-    if (auto [error, n] = co_await http::async_write(browser.stream, to_browser, as_result); error)
-      co_return End::done_close;
-  }
-  co_return browser_keep_alive ? End::done_keep_alive : End::done_close;
+  if (co_await write_body_end(browser.stream, chunked))
+    co_return End::close;
+  co_return keep_alive ? End::keep_alive : End::close;
 }
 
-asio::awaitable<ApiForwarder::Exchange::End>
-ApiForwarder::Exchange::run(bool reused, const ApiForwarder &forwarder) {
+asio::awaitable<ApiForwarder::Exchange::End> ApiForwarder::Exchange::run(bool reused) {
   progress = std::make_shared<Progress>(browser.stream.get_executor());
   const bool has_body = !request.is_done();
-  out.body() = {nullptr, 0, has_body};
-  // A request without a body is written whole; otherwise its head goes first and the body follows.
-  beast::error_code head_error;
-  if (has_body)
-    std::tie(head_error, std::ignore) =
-        co_await http::async_write_header(backend, serializer, as_result);
-  else
-    std::tie(head_error, std::ignore) = co_await http::async_write(backend, serializer, as_result);
-  if (head_error) {
+  if (const auto error = co_await write_text(backend, request_head)) {
     backend.close();
     if (reused)
       co_return End::retry;
-    log_proxy_error("write request: " + head_error.message());
-    co_await forwarder.write_bad_gateway(browser, request);
-    co_return End::done_close;
+    log_proxy_error("write request: " + error.message());
+    co_await write_bad_gateway(browser, request);
+    co_return End::close;
   }
   if (has_body) {
     progress->uploading = true;
@@ -244,82 +263,64 @@ ApiForwarder::Exchange::run(bool reused, const ApiForwarder &forwarder) {
     start_watching();
   }
 
-  const bool head_request = request.get().method() == http::verb::head;
+  const bool head_request = request.method() == "HEAD";
   while (true) {
-    BackendResponseParser answer;
-    answer.header_limit(backend_header_limit);
-    answer.body_limit(boost::none);
+    ResponseParser answer;
+    answer.header_limit(backend_head_limit);
     answer.skip(head_request);
     auto [error, n] = co_await http::async_read_header(backend, backend.buffer, answer, as_result);
-    if (error) {
+    if (error)
+      co_return co_await fail(error, reused, has_body, answer.got_some());
+    const unsigned status = answer.status();
+    if (status >= 100 && status < 200 && status != 101) {
+      if (co_await relay_interim(answer))
+        continue;
       progress->awaiting_head = false;
       backend.close();
       co_await wait_for_upload();
       stop_watching();
-      if (progress->browser_gone) {
-        log_proxy_error("context canceled");
-        co_return End::done_close;
-      }
-      if (reused && !has_body && !answer.got_some())
-        co_return End::retry;
-      if (progress->upload_client_fault) {
-        log_proxy_error(progress->upload_error);
-        co_await write_reply(browser.stream, error_reply(400, "400 Bad Request"),
-                             {head_request, request.get().version(), false});
-        co_return End::done_close;
-      }
-      log_proxy_error(progress->upload_ok ? "read response: " + error.message()
-                                          : progress->upload_error);
-      const bool keep = co_await forwarder.write_bad_gateway(browser, request);
-      co_return keep && progress->upload_ok ? End::done_keep_alive : End::done_close;
-    }
-    const unsigned status = answer.get().result_int();
-    if (status >= 100 && status < 200 && status != 101) {
-      if (!co_await relay_interim(answer.get().base()))
-        break;
-      continue;
+      co_return End::close;
     }
     progress->awaiting_head = false;
     stop_watching();
-    End end = co_await relay_response(answer);
+    const End end = co_await relay_response(answer);
     const bool upload_complete = !progress->uploading && progress->upload_ok;
-    if (progress->uploading)
-      backend.close(); // the answer is complete but the request body is not: give up on both
+    if (!upload_complete || !answer.keep_alive() || !answer.is_done())
+      backend.close(); // also ends an upload the backend answered without reading
     co_await wait_for_upload();
-    if (!upload_complete || !answer.get().keep_alive() || !answer.is_done())
-      backend.close();
-    co_return upload_complete ? end : End::done_close;
+    co_return upload_complete ? end : End::close;
   }
-  progress->awaiting_head = false;
-  backend.close();
-  co_await wait_for_upload();
-  stop_watching();
-  co_return End::done_close;
 }
 
 ApiForwarder::ApiForwarder(asio::io_context &io, BackendUrl backend, const ProxySettings &proxies)
     : backend_(std::move(backend)), pool_(io, backend_, proxies) {}
 
 asio::awaitable<bool> ApiForwarder::write_bad_gateway(BrowserConnection &browser,
-                                                      RequestParser &request) const {
+                                                      RequestParser &request) {
   Reply reply;
   reply.status = 502;
   reply.fixed_length = true;
-  const auto &in = request.get();
   co_return co_await write_reply(
       browser.stream, reply,
-      {in.method() == http::verb::head, in.version(), in.keep_alive() && request.is_done()});
+      {request.method() == "HEAD", request.version(), request.keep_alive() && request.is_done()});
 }
 
 asio::awaitable<bool> ApiForwarder::forward(BrowserConnection &browser, RequestParser &request,
                                             const RequestTarget &target) {
   if (const std::string reason = backend_.unusable_reason(); !reason.empty()) {
     log_proxy_error(reason);
-    co_return co_await write_bad_gateway(browser, request) && request.is_done();
+    const bool keep = co_await write_bad_gateway(browser, request);
+    co_return keep &&request.is_done();
   }
-  BackendRequest out = make_backend_request(
-      request.get(), pool_.request_line_target(backend_request_target(backend_, target)),
-      backend_.host_header, browser.address, pool_.proxy_authorization(), request.chunked());
+  HeaderList headers =
+      backend_request_headers(request.headers(), backend_.host_header, browser.address);
+  if (!pool_.proxy_authorization().empty())
+    headers.set("Proxy-Authorization", pool_.proxy_authorization());
+  if (request.chunked())
+    headers.add("Transfer-Encoding", "chunked");
+  const std::string head =
+      request_head(request.method(),
+                   pool_.request_line_target(backend_request_target(backend_, target)), headers);
 
   for (int attempt = 0;; ++attempt) {
     // A retry follows a reused connection that turned out dead, so it takes a new one.
@@ -330,16 +331,17 @@ asio::awaitable<bool> ApiForwarder::forward(BrowserConnection &browser, RequestP
       lease = co_await pool_.connect();
     if (auto *error = std::get_if<std::string>(&lease)) {
       log_proxy_error(*error);
-      co_return co_await write_bad_gateway(browser, request) && request.is_done();
+      const bool keep = co_await write_bad_gateway(browser, request);
+      co_return keep &&request.is_done();
     }
     BackendPool::Lease &connection = std::get<BackendPool::Lease>(lease);
-    Exchange exchange{browser, request, out, *connection.stream};
-    const Exchange::End end = co_await exchange.run(connection.reused, *this);
+    Exchange exchange{browser, request, head, *connection.stream, nullptr};
+    const Exchange::End end = co_await exchange.run(connection.reused);
     if (end == Exchange::End::retry)
       continue;
     if (connection.stream->socket().is_open())
       pool_.release(std::move(connection.stream));
-    co_return end == Exchange::End::done_keep_alive;
+    co_return end == Exchange::End::keep_alive;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "backend_pool.hpp"
 #include "backend_url.hpp"
+#include "message_parser.hpp"
 #include "proxy_settings.hpp"
 #include "url_paths.hpp"
 
@@ -9,14 +10,10 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/http/buffer_body.hpp>
-#include <boost/beast/http/parser.hpp>
 
 #include <string>
 
 namespace kalvor {
-
-using RequestParser = boost::beast::http::request_parser<boost::beast::http::buffer_body>;
 
 // The browser's side of a forwarded exchange: its connection, the bytes read ahead on it, and
 // its address as the backend should see it.
@@ -40,8 +37,8 @@ public:
 
 private:
   struct Exchange;
-  boost::asio::awaitable<bool> write_bad_gateway(BrowserConnection &browser,
-                                                 RequestParser &request) const;
+  static boost::asio::awaitable<bool> write_bad_gateway(BrowserConnection &browser,
+                                                        RequestParser &request);
 
   BackendUrl backend_;
   BackendPool pool_;

@@ -11,9 +11,8 @@ namespace kalvor {
 namespace http = boost::beast::http;
 namespace {
 
-std::string_view header(const FrontendRequest &request, http::field name) {
-  const auto it = request.headers.find(name);
-  return it == request.headers.end() ? std::string_view{} : std::string_view(it->value());
+std::string_view header(const FrontendRequest &request, std::string_view name) {
+  return request.headers.get_or_empty(name);
 }
 
 std::string random_boundary() {
@@ -52,9 +51,8 @@ Reply range_error(RangeError error, std::int64_t size) {
 
 Reply serve_content(const FrontendRequest &request, std::string_view name, std::string_view data,
                     const ContentTypes &types) {
-  const Precondition precondition =
-      evaluate_preconditions(request.method, header(request, http::field::if_match),
-                             header(request, http::field::if_none_match));
+  const Precondition precondition = evaluate_preconditions(
+      request.method, header(request, "If-Match"), header(request, "If-None-Match"));
   if (precondition == Precondition::failed)
     return Reply{412};
   if (precondition == Precondition::not_modified)
@@ -64,8 +62,8 @@ Reply serve_content(const FrontendRequest &request, std::string_view name, std::
   if (type.empty())
     type = sniff_content_type(data.substr(0, sniff_length));
 
-  std::string_view range_header = header(request, http::field::range);
-  if (!if_range_allows_ranges(request.method, header(request, http::field::if_range)))
+  std::string_view range_header = header(request, "Range");
+  if (!if_range_allows_ranges(request.method, header(request, "If-Range")))
     range_header = {};
   const auto size = static_cast<std::int64_t>(data.size());
   ParsedRanges parsed = parse_byte_ranges(range_header, size);

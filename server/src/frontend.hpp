@@ -2,10 +2,9 @@
 
 #include "content_types.hpp"
 #include "file_tree.hpp"
+#include "header_list.hpp"
 #include "reply.hpp"
 #include "url_paths.hpp"
-
-#include <boost/beast/http/fields.hpp>
 
 #include <string_view>
 
@@ -14,7 +13,7 @@ namespace kalvor {
 struct FrontendRequest {
   std::string_view method;
   const RequestTarget &target;
-  const boost::beast::http::fields &headers;
+  const HeaderList &headers;
 };
 
 // Serves the browser application from its file tree. A name that is no file or folder of the tree

@@ -37,9 +37,9 @@ protected:
                 std::string_view method) const {
     const auto parsed = parse_request_target(target);
     EXPECT_TRUE(parsed) << target;
-    http::fields fields;
+    HeaderList fields;
     for (const auto &[name, value] : headers)
-      fields.insert(name, value);
+      fields.add(name, value);
     const FrontendHandler handler(root, types_);
     return handler.handle({method, *parsed, fields});
   }

@@ -2,6 +2,7 @@
 
 #include "awaitable_tokens.hpp"
 #include "logger.hpp"
+#include "message_parser.hpp"
 #include "reply_writer.hpp"
 #include "router.hpp"
 
@@ -12,7 +13,8 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/http.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
 
 #include <array>
 
@@ -60,9 +62,9 @@ bool is_malformed_request(const beast::error_code &error) {
          error != http::error::partial_message;
 }
 
-bool expects_continue(const http::request<http::buffer_body> &request) {
-  const auto it = request.find(http::field::expect);
-  return it != request.end() && beast::iequals(it->value(), "100-continue");
+bool expects_continue(const RequestParser &request) {
+  const auto expect = request.headers().get("Expect");
+  return expect && beast::iequals(*expect, "100-continue");
 }
 
 // Reads and drops the rest of a request body nobody asked for.
@@ -70,12 +72,11 @@ asio::awaitable<bool> discard_body(BrowserConnection &browser, RequestParser &pa
   std::array<char, 8192> scratch;
   std::size_t discarded = 0;
   while (!parser.is_done()) {
-    parser.get().body().data = scratch.data();
-    parser.get().body().size = scratch.size();
+    parser.set_body_buffer(scratch.data(), scratch.size());
     auto [error, n] = co_await http::async_read(browser.stream, browser.buffer, parser, as_result);
     if (error && error != http::error::need_buffer)
       co_return false;
-    discarded += scratch.size() - parser.get().body().size;
+    discarded += parser.body_received();
     if (discarded > discardable_body_limit)
       co_return false;
   }
@@ -126,14 +127,13 @@ private:
         co_await refuse(stream_, "400 Bad Request");
       co_return false;
     }
-    const auto &request = parser.get();
-    const std::size_t hosts = request.count(http::field::host);
-    if (hosts > 1 || (hosts == 0 && request.version() >= 11)) {
+    const std::size_t hosts = parser.headers().count("Host");
+    if (hosts > 1 || (hosts == 0 && parser.version() >= 11)) {
       co_await refuse(stream_, "400 Bad Request",
                       hosts ? "too many Host headers" : "missing required Host header");
       co_return false;
     }
-    const std::optional<RequestTarget> target = parse_request_target(request.target());
+    const std::optional<RequestTarget> target = parse_request_target(parser.target());
     if (!target) {
       co_await refuse(stream_, "400 Bad Request", "invalid request target");
       co_return false;
@@ -143,18 +143,17 @@ private:
       co_return co_await handlers_.forwarder.forward(browser_, parser, *target);
     const Reply reply =
         std::holds_alternative<RedirectTo>(route)
-            ? moved_permanently(request.method_string(), std::get<RedirectTo>(route).location)
-            : handlers_.frontend.handle({request.method_string(), *target, request.base()});
+            ? moved_permanently(parser.method(), std::get<RedirectTo>(route).location)
+            : handlers_.frontend.handle({parser.method(), *target, parser.headers()});
     co_return co_await answer(parser, reply);
   }
 
   asio::awaitable<bool> answer(RequestParser &parser, const Reply &reply) {
-    const auto &request = parser.get();
     // A client waiting for "100 Continue" will never send the body it announced.
-    const bool body_will_follow = !parser.is_done() && expects_continue(request);
-    const bool keep_alive = request.keep_alive() && !body_will_follow;
-    if (!co_await write_reply(
-            stream_, reply, {request.method() == http::verb::head, request.version(), keep_alive}))
+    const bool body_will_follow = !parser.is_done() && expects_continue(parser);
+    const bool keep_alive = parser.keep_alive() && !body_will_follow;
+    if (!co_await write_reply(stream_, reply,
+                              {parser.method() == "HEAD", parser.version(), keep_alive}))
       co_return false;
     if (parser.is_done())
       co_return true;
