@@ -20,12 +20,20 @@ export default tseslint.config(
     plugins: { "react-hooks": reactHooks, "react-refresh": reactRefresh },
     rules: {
       ...reactHooks.configs.recommended.rules,
-      // Kit modules export a widget's hook or variant table beside the widget itself.
+      // Kit modules and stores export their reading hook or variant table beside the component.
       "react-refresh/only-export-components": [
         "warn",
         {
           allowConstantExport: true,
-          allowExportNames: ["useToast", "useSidebar", "buttonVariants", "badgeVariants"],
+          allowExportNames: [
+            "useToast",
+            "useSidebar",
+            "buttonVariants",
+            "badgeVariants",
+            "useTemplateContext",
+            "useGroupContext",
+            "useCategoryContext",
+          ],
         },
       ],
     },
