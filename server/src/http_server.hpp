@@ -36,6 +36,7 @@ public:
 
   // Starts accepting connections; they are served while the io_context runs.
   void start();
+  unsigned short port() const { return acceptor_.local_endpoint().port(); }
 
   HttpServer(boost::asio::ip::tcp::acceptor acceptor, Handlers handlers, ConnectionLimits limits)
       : acceptor_(std::move(acceptor)), handlers_(handlers), limits_(limits) {}
