@@ -205,5 +205,15 @@ TEST_F(IntegrationTest, GeneratedPasswordIsReplacedFromStandardInput) {
       200);
 }
 
+TEST_F(IntegrationTest, AFaultySeedStopsTheFirstStartBeforeAnyDatabaseExists) {
+  std::filesystem::create_directories(db_.parent_path());
+  auto seed = dir_ / "seed.json";
+  std::ofstream(seed) << R"({"standards": [{"name": "Гиря", "valid_until": "завтра"}]})";
+  std::string command = std::string(KALVOR_BACKEND_PATH) + " --listen 127.0.0.1:0 --db '" +
+                        db_.string() + "' --seed '" + seed.string() + "' 2>/dev/null";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(db_));
+}
+
 } // namespace
 } // namespace kalvor::backend::testing

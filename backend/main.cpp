@@ -100,6 +100,12 @@ std::unique_ptr<HttpServer> listen(asio::io_context &io, const Options &options,
 
 int serve(const Options &options) {
   auto seed = options.seed ? std::optional(read_seed(*options.seed)) : std::nullopt;
+  if (seed) {
+    // Tried on a scratch database first: a faulty seed must not leave a new, empty store behind
+    // that would never be seeded again.
+    Store scratch(":memory:");
+    apply_seed(scratch, *seed);
+  }
   Store store(options.db);
   if (seed && store.is_new()) {
     apply_seed(store, *seed);
