@@ -69,7 +69,7 @@ std::string trimmed(std::string_view text) {
 }
 
 void write_private_file(const std::filesystem::path &path, const std::string &content) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0)
     throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());
   // An older file may have been created with wider rights.
