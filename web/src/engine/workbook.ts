@@ -117,10 +117,7 @@ export class Cell implements GraphNode {
 
   private computeValue(): Value {
     if (!isFormula(this.raw)) return this.raw;
-    const formula =
-      this.formula && this.raw === this.formulaSource
-        ? this.formula
-        : parseFormula(this.raw.slice(1));
+    const formula = this.currentFormula(this.raw);
     this.updateVolatility(formula);
     try {
       return evaluateParsed(formula, this.sheet.name, this.workbook.context);
@@ -130,12 +127,13 @@ export class Cell implements GraphNode {
     }
   }
 
-  private parsed(body: string): ParsedFormula {
-    return this.formula?.body === body ? this.formula : parseFormula(body);
+  /** The formula read when the content was set, read again only if `raw` was replaced. */
+  private currentFormula(raw: string): ParsedFormula {
+    return this.formula && raw === this.formulaSource ? this.formula : parseFormula(raw.slice(1));
   }
 
   checkVolatileFunctions(body: string): void {
-    this.updateVolatility(this.parsed(body));
+    this.updateVolatility(this.formula?.body === body ? this.formula : parseFormula(body));
   }
 
   private updateVolatility(formula: ParsedFormula): void {
@@ -328,7 +326,7 @@ export class Workbook {
     return [...unknown, ...cells.map((cell) => cell.qualifiedName)];
   }
 
-  /** Names without a cell (their sheet is missing) read nothing, so they need no place. */
+  /** Names without a cell read nothing and nothing is linked to them: any place will do. */
   private orderCells(names: Set<string>): { cells: Cell[]; unknown: string[] } {
     const cells: Cell[] = [];
     const unknown: string[] = [];
