@@ -15,7 +15,9 @@ import { runInNewContext } from "node:vm";
 setFlagsFromString("--expose-gc");
 const collectGarbage = runInNewContext("gc");
 
-const webRequire = createRequire(new URL("../web/package.json", import.meta.url));
+const webRequire = createRequire(
+  new URL("../web/package.json", import.meta.url),
+);
 const { HyperFormula } = webRequire("hyperformula");
 
 const ROWS = 150;
@@ -25,9 +27,16 @@ const WARMUP_RUNS = 3;
 const LICENSE = { licenseKey: "gpl-v3" };
 
 async function loadEngine() {
-  const { rolldown } = await import(pathToFileURL(webRequire.resolve("rolldown")).href);
-  const input = new URL("../web/src/engine/workbook.ts", import.meta.url).pathname;
-  const bundle = await rolldown({ input, platform: "node", logLevel: "silent" });
+  const { rolldown } = await import(
+    pathToFileURL(webRequire.resolve("rolldown")).href
+  );
+  const input = new URL("../web/src/engine/workbook.ts", import.meta.url)
+    .pathname;
+  const bundle = await rolldown({
+    input,
+    platform: "node",
+    logLevel: "silent",
+  });
   const { output } = await bundle.generate({ format: "esm" });
   const folder = mkdtempSync(join(tmpdir(), "engine-bench-"));
   const file = join(folder, "workbook.mjs");
@@ -43,7 +52,8 @@ const letter = (col) => String.fromCharCode(65 + col);
 const address = (row, col) => `${letter(col)}${row + 1}`;
 
 function everyPosition(visit) {
-  for (let row = 0; row < ROWS; row++) for (let col = 0; col < COLS; col++) visit(row, col);
+  for (let row = 0; row < ROWS; row++)
+    for (let col = 0; col < COLS; col++) visit(row, col);
 }
 
 /** Sheets as cell maps (ours) and as arrays of rows (HyperFormula). */
@@ -73,7 +83,8 @@ const fullWorkbook = sheetsOf((sheet, row, col) => {
 const FAN_OUT = 7000;
 const fanOutWorkbook = sheetsOf((sheet, row, col) => {
   const index = row * COLS + col;
-  if (sheet === "L") return index === 0 ? 1 : index <= FAN_OUT - ROWS * COLS ? "=A1*2" : 5;
+  if (sheet === "L")
+    return index === 0 ? 1 : index <= FAN_OUT - ROWS * COLS ? "=A1*2" : 5;
   return "=L!A1*2";
 });
 
@@ -86,12 +97,18 @@ function rangeSumWorkbook(sumName) {
   });
 }
 
+/** The same edit as in the full workbook, with nothing else in the workbook. */
+const singleCellWorkbook = sheetsOf((sheet, row, col) =>
+  sheet === "R" && row === ROWS - 1 && col === COLS - 1 ? 0 : undefined,
+);
+
 const ourSums = rangeSumWorkbook("СУММ");
 const theirSums = rangeSumWorkbook("SUM");
 
 function ours(Workbook) {
   const names = [];
-  for (const sheet of ["L", "R"]) everyPosition((row, col) => names.push(`${sheet}!${address(row, col)}`));
+  for (const sheet of ["L", "R"])
+    everyPosition((row, col) => names.push(`${sheet}!${address(row, col)}`));
   return {
     load(data) {
       const workbook = new Workbook();
@@ -122,11 +139,14 @@ function theirs() {
     },
     readAll(engine) {
       let last;
-      for (const name of ["L", "R"]) last = engine.getSheetValues(engine.getSheetId(name));
+      for (const name of ["L", "R"])
+        last = engine.getSheetValues(engine.getSheetId(name));
       return last[ROWS - 1][COLS - 1];
     },
     edit(engine, sheet, row, col, value) {
-      engine.setCellContents({ sheet: engine.getSheetId(sheet), row, col }, [[value]]);
+      engine.setCellContents({ sheet: engine.getSheetId(sheet), row, col }, [
+        [value],
+      ]);
     },
     read(engine, sheet, row, col) {
       return engine.getCellValue({ sheet: engine.getSheetId(sheet), row, col });
@@ -158,7 +178,10 @@ function compare(ourWorkload, theirWorkload) {
   const mine = [];
   const other = [];
   for (let run = 0; run < WARMUP_RUNS + RUNS; run++) {
-    const [a, b] = [runOnce(ourApi, ourWorkload, run), runOnce(theirApi, theirWorkload, run)];
+    const [a, b] = [
+      runOnce(ourApi, ourWorkload, run),
+      runOnce(theirApi, theirWorkload, run),
+    ];
     if (run < WARMUP_RUNS) continue;
     mine.push(a);
     other.push(b);
@@ -171,6 +194,11 @@ const loaded = (data) => (api) => {
   api.readAll(engine);
   return engine;
 };
+
+function editLastCell(api, engine, run) {
+  api.edit(engine, "R", ROWS - 1, COLS - 1, run);
+  api.read(engine, "R", ROWS - 1, COLS - 1);
+}
 
 function workloads(sumsFor) {
   return [
@@ -203,18 +231,26 @@ function workloads(sumsFor) {
       prepare: loaded(fullWorkbook),
       measure: (api, engine, run) => {
         for (let edit = 0; edit < 100; edit++) {
-          api.edit(engine, "L", (edit * 37) % ROWS, (edit * 11) % COLS, run * 100 + edit);
+          api.edit(
+            engine,
+            "L",
+            (edit * 37) % ROWS,
+            (edit * 11) % COLS,
+            run * 100 + edit,
+          );
           api.readAll(engine);
         }
       },
     },
     {
-      name: "(scaling) edit R!Z150, which nothing reads, and read it",
+      name: "(scaling) edit R!Z150, read by nothing, in the full workbook",
       prepare: loaded(fullWorkbook),
-      measure: (api, engine, run) => {
-        api.edit(engine, "R", ROWS - 1, COLS - 1, run);
-        api.read(engine, "R", ROWS - 1, COLS - 1);
-      },
+      measure: editLastCell,
+    },
+    {
+      name: "(scaling) the same edit in a workbook of that cell alone",
+      prepare: loaded(singleCellWorkbook),
+      measure: editLastCell,
     },
   ];
 }
@@ -227,10 +263,15 @@ function checkAgreement(ourApi, theirApi) {
   ]) {
     const mine = ourApi.load(data);
     const other = theirApi.load(data);
-    const [a, b] = [ourApi.read(mine, sheet, row, col), theirApi.read(other, sheet, row, col)];
+    const [a, b] = [
+      ourApi.read(mine, sheet, row, col),
+      theirApi.read(other, sheet, row, col),
+    ];
     theirApi.dispose(other);
     if (Math.abs(a - b) > Math.abs(b) * 1e-9) {
-      throw new Error(`engines disagree on ${sheet}!${address(row, col)}: ${a} vs ${b}`);
+      throw new Error(
+        `engines disagree on ${sheet}!${address(row, col)}: ${a} vs ${b}`,
+      );
     }
   }
 }
@@ -242,12 +283,26 @@ checkAgreement(ourApi, theirApi);
 
 const ourWorkloads = workloads(() => ourSums);
 const theirWorkloads = workloads(() => theirSums);
-console.log(`median of ${RUNS} runs (after ${WARMUP_RUNS} warm-up runs), milliseconds`);
-console.log(["workload".padEnd(64), "ours".padStart(9), "HF".padStart(9), "ratio".padStart(7)].join(""));
+console.log(
+  `median of ${RUNS} runs (after ${WARMUP_RUNS} warm-up runs), milliseconds`,
+);
+console.log(
+  [
+    "workload".padEnd(64),
+    "ours".padStart(9),
+    "HF".padStart(9),
+    "ratio".padStart(7),
+  ].join(""),
+);
 ourWorkloads.forEach((workload, index) => {
   const [mine, other] = compare(workload, theirWorkloads[index]);
   const ratio = (mine / other).toFixed(2);
   console.log(
-    [workload.name.padEnd(64), mine.toFixed(2).padStart(9), other.toFixed(2).padStart(9), ratio.padStart(7)].join(""),
+    [
+      workload.name.padEnd(64),
+      mine.toFixed(2).padStart(9),
+      other.toFixed(2).padStart(9),
+      ratio.padStart(7),
+    ].join(""),
   );
 });

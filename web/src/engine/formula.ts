@@ -1,3 +1,4 @@
+import { GRID_COLS } from "./addresses";
 import { parseTokens, type FormulaNode } from "./parser";
 import { tokenize, type GridPoint, type Token } from "./tokenizer";
 import type { Content, Value } from "./values";
@@ -43,7 +44,6 @@ export function parseFormula(body: string): ParsedFormula {
   }
 }
 
-const COLUMNS = 26;
 const namesBySheet = new Map<string, string[]>();
 
 /**
@@ -53,7 +53,7 @@ const namesBySheet = new Map<string, string[]>();
 export function qualifiedName(sheet: string, row: number, col: number): string {
   let names = namesBySheet.get(sheet);
   if (!names) namesBySheet.set(sheet, (names = []));
-  return (names[row * COLUMNS + col] ??= `${sheet}!${String.fromCharCode(65 + col)}${row + 1}`);
+  return (names[row * GRID_COLS + col] ??= `${sheet}!${String.fromCharCode(65 + col)}${row + 1}`);
 }
 
 /** Cells a range reads: rows, then columns, from the first corner to the last, never swapped. */
