@@ -3,6 +3,7 @@
 #include "clock.hpp"
 
 #include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -52,6 +53,13 @@ std::string percent_decoded(std::string_view text) {
   return out;
 }
 
+constexpr std::string_view continue_answer = "HTTP/1.1 100 Continue\r\n\r\n";
+
+bool expects_continue(const http::request_parser<http::string_body>::value_type &header) {
+  auto expect = header[http::field::expect];
+  return beast::iequals(expect, "100-continue");
+}
+
 void log_request(const Request &request, int status, std::chrono::steady_clock::duration took) {
   double millis = std::chrono::duration<double, std::milli>(took).count();
   char line[1024];
@@ -95,6 +103,18 @@ private:
     if (header.has_content_length() && parser_->content_length().value_or(0) > limit)
       return answer_too_large();
     parser_->body_limit(limit);
+    if (!expects_continue(header))
+      return read_body();
+    // The client waits for this interim answer before it sends the body.
+    asio::async_write(stream_, asio::buffer(continue_answer),
+                      [self = shared_from_this()](beast::error_code error, std::size_t) {
+                        if (error)
+                          return self->close();
+                        self->read_body();
+                      });
+  }
+
+  void read_body() {
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code error, std::size_t) {
                        self->on_body(error);

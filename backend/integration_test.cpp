@@ -164,6 +164,12 @@ TEST_F(IntegrationTest, OversizedAndBrokenRequestsGetClearAnswers) {
     EXPECT_EQ(http.send_raw("THIS IS NOT HTTP\r\n\r\n").status, 400);
   }
   HttpClient http(backend.port());
+  const std::string body = R"({"name": "Группа"})";
+  auto interim = http.send_raw("POST /groups/ HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                               "Content-Type: application/json\r\nContent-Length: " +
+                               std::to_string(body.size()) + "\r\n\r\n");
+  EXPECT_EQ(interim.status, 100);
+  EXPECT_EQ(http.send_raw(body).status, 201);
   auto bad = http.send("POST", "/groups/", "{\"name\":", {{"Content-Type", "application/json"}});
   EXPECT_EQ(bad.status, 400);
   // The same connection stays usable after a refused request.
