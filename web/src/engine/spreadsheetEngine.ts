@@ -62,13 +62,16 @@ export class SpreadsheetEngine {
     this.update({ workbook, revision: this.snapshot.revision + 1 });
   }
 
-  /** The screen is closing: nothing scheduled may run after it. */
+  /**
+   * The screen is closing: nothing scheduled may run after it. A recalculation that is
+   * settling has finished its work, so it settles at once; a screen that is mounted again
+   * (as React's strict mode does) then still sees its values counted in the revision.
+   */
   stop(): void {
     document.removeEventListener("visibilitychange", this.applyWaitingData);
     clearTimeout(this.debounceTimer);
     clearTimeout(this.settleTimer);
-    this.running = false;
-    if (this.snapshot.isCalculating) this.update({ isCalculating: false });
+    if (this.running) this.settle();
   }
 
   updateRevision = (): void => {

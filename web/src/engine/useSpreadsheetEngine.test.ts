@@ -1,4 +1,5 @@
 import { act, renderHook } from "@testing-library/react";
+import { SpreadsheetEngine } from "./spreadsheetEngine";
 import { useSpreadsheetEngine } from "./useSpreadsheetEngine";
 import type { WorkbookData } from "./workbook";
 
@@ -138,6 +139,18 @@ describe("useSpreadsheetEngine", () => {
     act(() => result.current.clearAllData());
     expect(result.current.workbook!.sheets.size).toBe(0);
     expect(result.current.revision).toBe(revision + 1);
+  });
+
+  it("settles at once when closed while settling, so a remount counts the values", () => {
+    const engine = new SpreadsheetEngine();
+    engine.start(["L"]);
+    engine.supplyInitialData(JSON.stringify({ L: { A1: 1 } }));
+    const { revision } = engine.getSnapshot();
+    engine.stop();
+    engine.start(["L"]);
+    expect(engine.getSnapshot()).toMatchObject({ isCalculating: false, revision: revision + 1 });
+    expect(vi.getTimerCount()).toBe(0);
+    engine.stop();
   });
 
   it("cancels a pending recalculation when the screen closes", () => {
