@@ -14,25 +14,24 @@ bool is_upper_case_cell(const json::value *cell) {
   return cell && cell->is_string() && std::regex_match(std::string(cell->as_string()), address);
 }
 
-// Three 300-pixel columns with 20-pixel gaps, rows 100 pixels apart, from (50, 50).
-json::object default_layout(std::int64_t index) {
-  std::int64_t column = index % 3;
-  std::int64_t row = index / 3;
-  return {{"x", 50 + 320 * column},
-          {"y", 50 + 100 * row},
+// A whole number as an integer, so that it compares equal to what the browser sends.
+json::value number(double value) {
+  if (value == std::floor(value) && std::abs(value) < 9e15)
+    return static_cast<std::int64_t>(value);
+  return value;
+}
+
+// Three 300-pixel columns with 20-pixel gaps, rows 100 pixels apart, from (50, 50); computed as
+// the browser computes it (remainder with the sign of the index, row rounded down).
+json::object default_layout(const json::value &order) {
+  double index = order.is_number() ? order.to_number<double>() : 0;
+  double column = std::fmod(index, 3.0);
+  double row = std::floor(index / 3.0);
+  return {{"x", number(50 + 320 * column)},
+          {"y", number(50 + 100 * row)},
           {"width", 300},
           {"height", 80},
           {"zIndex", 1}};
-}
-
-std::int64_t layout_index(const json::value &order) {
-  if (order.is_int64())
-    return order.as_int64();
-  if (order.is_uint64())
-    return static_cast<std::int64_t>(order.as_uint64());
-  if (order.is_double() && std::isfinite(order.as_double()))
-    return static_cast<std::int64_t>(order.as_double());
-  return 0;
 }
 
 json::object as_object(const json::value *elements) {
@@ -63,8 +62,9 @@ json::value normalise_element(const json::value &element) {
   auto *order = out.if_contains("order");
   if (!order || order->is_null())
     out["order"] = 0;
-  if (!out.contains("layout"))
-    out["layout"] = default_layout(layout_index(out["order"]));
+  auto *layout = out.if_contains("layout");
+  if (!layout || layout->is_null())
+    out["layout"] = default_layout(out["order"]);
   return out;
 }
 

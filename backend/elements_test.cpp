@@ -18,6 +18,10 @@ TEST(NormaliseElementTest, OlderSingleCellFormBecomesTheHeldForm) {
            "layout": {"x": 370, "y": 150, "width": 300, "height": 80, "zIndex": 1}})"},
       {R"({"id": "a", "targetCell": "L!C5", "order": null, "layout": {"x": 1}})",
        R"({"id": "a", "targetCell": "L!C5", "targetCells": [], "order": 0, "layout": {"x": 1}})"},
+      {R"({"id": "a", "targetCell": "A1", "order": -4, "layout": null})",
+       R"({"id": "a", "targetCell": "A1", "order": -4,
+           "targetCells": [{"sheet": "Report", "cell": "A1", "displayName": "Ячейка A1"}],
+           "layout": {"x": -270, "y": -150, "width": 300, "height": 80, "zIndex": 1}})"},
       {R"({"id": "a", "targetCells": []})", R"({"id": "a", "targetCells": []})"},
   };
   for (const auto &[stored, held] : cases)
