@@ -84,6 +84,12 @@ function isWordChar(char: string | undefined): boolean {
   return isAsciiWordCode(code) || (code > 127 && LETTER_OR_MARK.test(char));
 }
 
+function isWhitespace(char: string): boolean {
+  const code = char.charCodeAt(0);
+  if (code < 128) return code === 32 || (code >= 9 && code <= 13);
+  return WHITESPACE.test(char);
+}
+
 function wordEnd(text: string, at: number): number {
   let end = at;
   while (end < text.length && isWordChar(text[end])) end++;
@@ -129,7 +135,7 @@ export function tokenize(body: string): Token[] {
   let at = 0;
   while (at < body.length) {
     const char = body[at];
-    if (WHITESPACE.test(char)) {
+    if (isWhitespace(char)) {
       at++;
       continue;
     }
@@ -241,6 +247,6 @@ function scanNumberOrName(body: string, at: number): Scanned {
 
 function isFollowedByParenthesis(body: string, at: number): boolean {
   let index = at;
-  while (index < body.length && WHITESPACE.test(body[index])) index++;
+  while (index < body.length && isWhitespace(body[index])) index++;
   return body[index] === "(";
 }
