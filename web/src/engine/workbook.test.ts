@@ -81,6 +81,14 @@ describe("dependencies", () => {
     expect(workbook.getValue("L!A1")).toBe(5);
   });
 
+  it("logs a cell it cannot recompute and goes on with the others", () => {
+    const workbook = workbookWith({ L: { A1: 1 } });
+    workbook.markDirty("X!A1");
+    workbook.setCell("L!A1", 2);
+    expect(workbook.getValue("L!A1")).toBe(2);
+    expect(errors).toHaveBeenCalledWith("Ошибка при пересчете ячейки X!A1:", expect.any(Error));
+  });
+
   it("shows #ERROR! for a failing function and computes the rest", () => {
     const workbook = workbookWith({ L: { A1: "=BOOM()", B1: "=A1", C1: "=1+1" } });
     workbook.addFunction("boom", () => {
