@@ -18,7 +18,7 @@ function cellName(sheet: string, row: number, col: number): string {
 }
 
 function isPageVisible(): boolean {
-  return typeof document === "undefined" || document.visibilityState === "visible";
+  return document.visibilityState === "visible";
 }
 
 /**
