@@ -57,7 +57,13 @@ std::string cookie(const std::string &value, std::chrono::seconds max_age) {
 bool is_loopback(const std::string &address) {
   boost::system::error_code error;
   auto parsed = boost::asio::ip::make_address(address, error);
-  return !error && parsed.is_loopback();
+  if (error)
+    return false;
+  // On a dual-stack socket an IPv4 peer shows as ::ffff:127.0.0.1.
+  if (parsed.is_v6() && parsed.to_v6().is_v4_mapped())
+    return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, parsed.to_v6())
+        .is_loopback();
+  return parsed.is_loopback();
 }
 
 std::string trimmed(std::string_view text) {

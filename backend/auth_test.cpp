@@ -70,6 +70,8 @@ TEST_F(AuthTest, FailedLoginsAreLimitedPerClientAddress) {
   // Another client behind our server, and a remote peer whose forwarded header is not trusted.
   EXPECT_EQ(login(test_password, "127.0.0.1", "203.0.113.5, 198.51.100.7").status, 200);
   EXPECT_EQ(login(test_password, "192.0.2.1", "203.0.113.5").status, 200);
+  EXPECT_EQ(login(test_password, "::ffff:127.0.0.1", "203.0.113.5").status, 429);
+  EXPECT_EQ(login(test_password, "::1", "203.0.113.5").status, 429);
 }
 
 TEST(LoginLimiterTest, AttemptsExpireAfterTheWindow) {
