@@ -54,9 +54,9 @@ Reply serve_content(const FrontendRequest &request, std::string_view name, std::
   const Precondition precondition = evaluate_preconditions(
       request.method, header(request, "If-Match"), header(request, "If-None-Match"));
   if (precondition == Precondition::failed)
-    return Reply{412};
+    return status_only(412);
   if (precondition == Precondition::not_modified)
-    return Reply{304};
+    return status_only(304);
 
   std::string_view type = types.by_extension(extension_of(name));
   if (type.empty())

@@ -42,7 +42,7 @@ protected:
   }
 
   // How long until the server closes the connection, reading whatever it sends meanwhile.
-  static std::chrono::milliseconds time_until_closed(tcp::socket& socket, std::string* received) {
+  static std::chrono::milliseconds time_until_closed(tcp::socket &socket, std::string *received) {
     const auto start = std::chrono::steady_clock::now();
     std::array<char, 4096> buffer;
     boost::system::error_code error;

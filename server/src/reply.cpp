@@ -3,6 +3,12 @@
 namespace kalvor {
 namespace http = boost::beast::http;
 
+Reply status_only(unsigned status) {
+  Reply reply;
+  reply.status = status;
+  return reply;
+}
+
 Reply error_reply(unsigned status, std::string_view text) {
   Reply reply;
   reply.status = status;

@@ -20,6 +20,9 @@ struct Reply {
   std::string_view bytes() const { return owned_body.empty() ? body : owned_body; }
 };
 
+// An answer of a status alone.
+Reply status_only(unsigned status);
+
 // A plain-text error answer: the text and a line feed, marked as not to be sniffed.
 Reply error_reply(unsigned status, std::string_view text);
 
