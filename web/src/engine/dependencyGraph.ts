@@ -8,6 +8,8 @@ export interface GraphNode {
   readonly qualifiedName: string;
   /** The cells this one reads, resolved when its content was set. */
   readonly precedentNodes: readonly GraphNode[];
+  /** Whether the cell reached a circular reference when it was last recomputed. */
+  readonly reachedCycle: boolean;
   /** Stamps and states of the searches below; owned by this module. */
   orderStamp: number;
   orderState: number;
@@ -27,6 +29,8 @@ const FINISHED = 3;
 
 export interface Ordering {
   order: GraphNode[];
+  /** Whether a cell is one of those ordered. */
+  includes: (node: GraphNode) => boolean;
   /** Cells met again while still on the search path, and the cells that met them. */
   cycleMembers: Set<string>;
 }
@@ -73,20 +77,26 @@ export function orderByPrecedents(nodes: readonly GraphNode[]): Ordering {
       }
     }
   }
-  return { order, cycleMembers };
+  return { order, cycleMembers, includes: (node) => node.orderStamp === stamp };
 }
 
 const CLEAR = 1;
 const REACHES_CYCLE = 2;
 
 /**
- * Answers whether a cell lies on a circular reference or reads one, directly or not,
- * searching all its precedents. Answers are remembered for the life of the finder, so
- * asking for every cell of one recalculation stays linear in the size of the graph
- * instead of searching it again from each cell.
+ * Answers whether a cell lies on a circular reference or reads one, directly or not.
+ * Answers are remembered for the life of the finder, so asking for every cell of one
+ * recalculation stays linear instead of searching the graph again from each cell.
+ *
+ * Without `isRecomputed` it searches all precedents. A recalculation passes the cells it
+ * recomputes: any other cell has not changed, nor has anything it reads, so its answer
+ * from its own last recomputation still holds, and the search stops there. The cost of an
+ * edit then follows the cells it affects, not the size of the workbook.
  */
 export class CycleFinder {
   private readonly stamp = nextStamp();
+
+  constructor(private readonly isRecomputed: (node: GraphNode) => boolean = () => true) {}
   // The search path, reused from one question to the next.
   private readonly path: GraphNode[] = [];
   private readonly visited: number[] = [];
@@ -109,8 +119,9 @@ export class CycleFinder {
         continue;
       }
       const precedent = node.precedentNodes[visited[top]++];
-      if (precedent.cycleStamp !== this.stamp) this.enter(precedent);
-      else if (precedent.cycleState !== CLEAR) found[top] = true;
+      if (precedent.cycleStamp === this.stamp) found[top] = precedent.cycleState !== CLEAR;
+      else if (!this.isRecomputed(precedent)) found[top] = precedent.reachedCycle;
+      else this.enter(precedent);
     }
     return start.cycleState === REACHES_CYCLE;
   }

@@ -130,6 +130,15 @@ describe("cycles", () => {
     expect(workbook.getValue("L!A1")).toBe(3);
   });
 
+  it("keeps marking cells behind a cycle that was left untouched", () => {
+    const workbook = workbookWith({ L: { A1: "=B1", B1: "=A1", C1: "=A1", D1: 1 } });
+    workbook.recalc();
+    workbook.setCell("L!E1", "=C1+D1");
+    expect(workbook.getValue("L!E1")).toBe("#CYCLE!");
+    workbook.setCell("L!B1", 2);
+    expect(workbook.getValue("L!E1")).toBe(3);
+  });
+
   it("detects a cycle closing a long chain", () => {
     const workbook = workbookWith();
     const names = Array.from({ length: 150 }, (_, row) => `L!A${row + 1}`);

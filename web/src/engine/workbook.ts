@@ -45,6 +45,8 @@ export class Cell implements GraphNode {
   /** @internal The cells the formula reads, for the searches of every recalculation. */
   precedentNodes: readonly Cell[] = NO_CELLS;
   private precedentNames: Set<string> | null = null;
+  /** @internal */
+  reachedCycle = false;
   /** @internal Bookkeeping of those searches. */
   orderStamp = 0;
   orderState = 0;
@@ -327,7 +329,11 @@ export class Workbook {
   }
 
   /** Names without a cell read nothing and nothing is linked to them: any place will do. */
-  private orderCells(names: Set<string>): { cells: Cell[]; unknown: string[] } {
+  private orderCells(names: Set<string>): {
+    cells: Cell[];
+    unknown: string[];
+    includes: (node: GraphNode) => boolean;
+  } {
     const cells: Cell[] = [];
     const unknown: string[] = [];
     for (const name of names) {
@@ -335,11 +341,11 @@ export class Workbook {
       if (cell) cells.push(cell);
       else unknown.push(name);
     }
-    const { order, cycleMembers } = orderByPrecedents(cells);
+    const { order, cycleMembers, includes } = orderByPrecedents(cells);
     if (cycleMembers.size > 0) {
       console.warn("Обнаружены циклические зависимости в ячейках:", [...cycleMembers]);
     }
-    return { cells: order as Cell[], unknown };
+    return { cells: order as Cell[], unknown, includes };
   }
 
   detectCycle(qualifiedName: string): boolean {
@@ -348,17 +354,18 @@ export class Workbook {
 
   recalc(): void {
     if (this._dirty.size === 0) return;
-    const { cells, unknown } = this.orderCells(this._dirty);
+    const { cells, unknown, includes } = this.orderCells(this._dirty);
     this._dirty.clear();
     for (const name of unknown) this.recomputeUnknown(name);
     // One finder for the whole pass: the graph does not change while values are computed.
-    const cycles = new CycleFinder();
+    const cycles = new CycleFinder(includes);
     for (const cell of cells) this.recomputeCell(cell, cycles);
   }
 
   private recomputeCell(cell: Cell, cycles: CycleFinder): void {
     try {
-      if (cycles.reachesCycle(cell)) {
+      cell.reachedCycle = cycles.reachesCycle(cell);
+      if (cell.reachedCycle) {
         console.error(`Циклическая зависимость обнаружена для ячейки ${cell.qualifiedName}`);
         cell.value = CYCLE_ERROR;
       } else {
