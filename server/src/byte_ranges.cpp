@@ -19,16 +19,16 @@ struct SpecResult {
   ByteRange value{};
 };
 
-// A suffix range "-N": the last N bytes. A zero length selects nothing, so it cannot overlap.
+// A suffix range "-N": the last N bytes. Selecting nothing counts as not overlapping.
 SpecResult parse_suffix(std::string_view end, std::int64_t size) {
   if (end.empty() || end[0] == '-')
     return {SpecResult::malformed};
   const IntParse n = parse_decimal_int(end);
   if (n.error != IntError::none || n.value < 0)
     return {SpecResult::malformed};
-  if (n.value == 0)
-    return {SpecResult::beyond_end};
   const std::int64_t length = n.value > size ? size : n.value;
+  if (length == 0) // nothing to select: a zero suffix, or an empty file
+    return {SpecResult::beyond_end};
   return {SpecResult::range, {size - length, length}};
 }
 

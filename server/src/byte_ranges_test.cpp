@@ -50,6 +50,7 @@ TEST(ByteRanges, RejectsMalformedAndNonOverlappingRanges) {
     ASSERT_TRUE(std::holds_alternative<RangeError>(parsed)) << header;
     EXPECT_EQ(std::get<RangeError>(parsed), expected) << header;
   }
+  EXPECT_EQ(std::get<RangeError>(parse_byte_ranges("bytes=-5", 0)), RangeError::no_overlap);
   // A header naming no range at all asks for nothing in particular.
   EXPECT_EQ(std::get<Ranges>(parse_byte_ranges("bytes=", 10)), Ranges{});
 }
