@@ -12,7 +12,7 @@ import {
   type ParsedFormula,
 } from "./formula";
 import { BUILT_IN_FUNCTIONS } from "./functions";
-import { gridPointOf } from "./tokenizer";
+import { gridPointOf, type GridPoint } from "./tokenizer";
 import { displayNumber, isFormula, type Content, type Value } from "./values";
 
 /** Address to content as entered; cells without content are left out. */
@@ -53,10 +53,9 @@ export class Cell implements GraphNode {
   cycleStamp = 0;
   cycleState = 0;
 
-  constructor(sheet: Sheet, name: string) {
+  constructor(sheet: Sheet, name: string, point: GridPoint | null = gridPointOf(name)) {
     this.sheet = sheet;
     this.name = name;
-    const point = gridPointOf(name);
     // The shared name object when there is one, so that name lookups compare by identity.
     this.fullName = point
       ? qualifiedName(sheet.name, point.row, point.col)
@@ -175,10 +174,10 @@ export class Sheet {
   getCell(address: string): Cell {
     let cell = this.cells.get(address);
     if (!cell) {
-      cell = new Cell(this, address);
+      const point = gridPointOf(address);
+      cell = new Cell(this, address, point);
       this.cells.set(address, cell);
       this.workbook.indexCell(cell);
-      const point = gridPointOf(address);
       if (point) this.grid[point.row * GRID_COLS + point.col] = cell;
     }
     return cell;
@@ -214,9 +213,9 @@ export class Sheet {
   }
 
   fromJSON(map: CellMap): void {
-    for (const [address, content] of Object.entries(map)) {
+    for (const address of Object.keys(map)) {
       // Stored data may write an empty cell as null.
-      this.setCell(address, content ?? undefined);
+      this.setCell(address, map[address] ?? undefined);
     }
   }
 }
