@@ -9,6 +9,9 @@
 
 #include <xlsx.hpp>
 
+#include <cctype>
+#include <string_view>
+
 namespace kalvor::backend {
 
 namespace json = boost::json;
@@ -62,14 +65,59 @@ json::object archive_record(const Statement &row) {
           {"request", json_column(row, 6)}};
 }
 
-// The browser names the download after the workbook when it can; this name is its fallback.
-Response protocol_download(std::int64_t id, std::string content) {
+// RFC 5987 value characters: everything else of the UTF-8 name is percent-encoded.
+bool is_attr_char(unsigned char c) {
+  return std::isalnum(c) ||
+         std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Characters that no file system takes in a name become "_", as the browser does with R!A1.
+std::string file_name_of(std::string_view template_name) {
+  std::string name;
+  for (char c : template_name)
+    name += std::string_view("<>:\"/\\|?*").find(c) == std::string_view::npos &&
+                    static_cast<unsigned char>(c) >= 0x20
+                ? c
+                : '_';
+  return name + ".xlsx";
+}
+
+std::string percent_encoded(std::string_view text) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (unsigned char c : text) {
+    if (is_attr_char(c)) {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += hex[c >> 4];
+      encoded += hex[c & 0xF];
+    }
+  }
+  return encoded;
+}
+
+// The browser names the download after the workbook when it can; this header is its fallback.
+// Older clients read the plain ASCII name, which comes first; newer ones take the template's
+// own name from filename*.
+std::string content_disposition(std::int64_t id, std::string_view template_name) {
+  return "attachment; filename=\"protocol-" + id_text(id) + ".xlsx\"; filename*=UTF-8''" +
+         percent_encoded(file_name_of(template_name));
+}
+
+Response protocol_download(std::int64_t id, std::string_view template_name, std::string content) {
   Response response;
   response.content_type = xlsx_type;
-  response.headers.emplace_back("Content-Disposition",
-                                "attachment; filename=\"protocol-" + id_text(id) + ".xlsx\"");
+  response.headers.emplace_back("Content-Disposition", content_disposition(id, template_name));
   response.body = std::make_shared<const std::string>(std::move(content));
   return response;
+}
+
+std::string template_name(Database &db, std::int64_t id) {
+  auto stmt = db.prepare("SELECT name FROM templates WHERE id = ?");
+  stmt.bind(1, id);
+  stmt.step();
+  return stmt.text(0);
 }
 
 constexpr const char *archive_columns =
@@ -78,8 +126,10 @@ constexpr const char *archive_columns =
 Response create(Store &store, const Request &request) {
   auto body = json_body(request);
   ProtocolRequest protocol = protocol_request(body);
+  std::string name;
   std::string source = store.read([&](Database &db) {
     require_live_template(db, protocol.template_id);
+    name = template_name(db, protocol.template_id);
     return template_file_content(db, protocol.file_id, protocol.template_id);
   });
   std::string produced = xlsx::make_protocol(source, protocol.cells_to_update, protocol.print_area);
@@ -97,7 +147,7 @@ Response create(Store &store, const Request &request) {
         .run();
     return db.last_insert_id();
   });
-  return protocol_download(id, std::move(produced));
+  return protocol_download(id, name, std::move(produced));
 }
 
 Response list(Store &store) {
@@ -132,14 +182,16 @@ Response get(Store &store, const std::string &segment) {
 
 Response file(Store &store, const std::string &segment) {
   std::int64_t id = protocol_id_of(segment);
-  auto content = store.read([&](Database &db) {
-    auto stmt = db.prepare("SELECT content FROM protocols WHERE id = ?");
+  auto [content, name] = store.read([&](Database &db) {
+    // Deleted templates stay in their table, so every archived protocol finds its name.
+    auto stmt = db.prepare("SELECT p.content, t.name FROM protocols p JOIN templates t "
+                           "ON t.id = p.template_id WHERE p.id = ?");
     stmt.bind(1, id);
     if (!stmt.step())
       throw ApiError(404, protocol_not_found);
-    return stmt.blob(0);
+    return std::pair(stmt.blob(0), stmt.text(1));
   });
-  return protocol_download(id, std::move(content));
+  return protocol_download(id, name, std::move(content));
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include "crypto.hpp"
 
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
 namespace kalvor::backend::testing {
 namespace {
 
@@ -9,7 +13,7 @@ namespace json = boost::json;
 
 class ProtocolsTest : public ApiTest {
 protected:
-  std::string template_id_ = create("/templates/", json::object{{"name", "T"}});
+  std::string template_id_ = create("/templates/", json::object{{"name", "Манометр МП-100/2"}});
   std::string file_id_ = std::string(
       body_of(upload(template_id_, "t.xlsx", template_xlsx())).at("file_id").as_string());
 
@@ -29,6 +33,15 @@ TEST_F(ProtocolsTest, ProducedProtocolIsAnsweredAsExcelAndArchived) {
   EXPECT_EQ(response.content_type,
             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
   EXPECT_EQ(response.body->substr(0, 2), "PK");
+  auto disposition = std::find_if(response.headers.begin(), response.headers.end(),
+                                  [](const auto &h) { return h.first == "Content-Disposition"; });
+  ASSERT_NE(disposition, response.headers.end());
+  // ASCII name first, then the template's name with "/" made safe, percent-encoded as UTF-8.
+  EXPECT_THAT(
+      disposition->second,
+      ::testing::MatchesRegex("attachment; filename=\"protocol-[0-9]+\\.xlsx\"; "
+                              "filename\\*=UTF-8''%D0%9C%D0%B0%D0%BD%D0%BE%D0%BC%D0%B5%D1%82"
+                              "%D1%80%20%D0%9C%D0%9F-100_2\\.xlsx"));
   ASSERT_EQ(archive.size(), 1u);
   const auto &record = archive[0].as_object();
   EXPECT_EQ(record.at("template_id"), template_id_);
