@@ -195,9 +195,12 @@ const loaded = (data) => (api) => {
   return engine;
 };
 
+/** A hundred edits, so that the one-time cost of a fresh workbook does not hide the rest. */
 function editLastCell(api, engine, run) {
-  api.edit(engine, "R", ROWS - 1, COLS - 1, run);
-  api.read(engine, "R", ROWS - 1, COLS - 1);
+  for (let edit = 0; edit < 100; edit++) {
+    api.edit(engine, "R", ROWS - 1, COLS - 1, run * 100 + edit);
+    api.read(engine, "R", ROWS - 1, COLS - 1);
+  }
 }
 
 function workloads(sumsFor) {
@@ -243,12 +246,12 @@ function workloads(sumsFor) {
       },
     },
     {
-      name: "(scaling) edit R!Z150, read by nothing, in the full workbook",
+      name: "(scaling) 100 edits of R!Z150, read by nothing, full workbook",
       prepare: loaded(fullWorkbook),
       measure: editLastCell,
     },
     {
-      name: "(scaling) the same edit in a workbook of that cell alone",
+      name: "(scaling) the same edits in a workbook of that cell alone",
       prepare: loaded(singleCellWorkbook),
       measure: editLastCell,
     },
