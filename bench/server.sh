@@ -52,11 +52,11 @@ chmod -R a+rX "$tree"
 largest=$(cd "$tree" && find assets -type f -printf '%s %p\n' | sort -n | tail -1 | cut -d' ' -f2)
 
 echo "building a release kalvor over $tree"
-cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVOR_TESTS=OFF \
+cmake -S "$root" -B "$root/build/bench-server" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVOR_TESTS=OFF \
   -DKALVOR_WITH_BACKEND=OFF -DKALVOR_WITH_XLSX=OFF -DKALVOR_BUILD_WEB=OFF \
   -DKALVOR_BENCH_TREE="$(dirname "$tree")/$(basename "$tree")" >/dev/null
 # The tree generator embeds a folder's content under the name "dist" whatever the folder is called.
-cmake --build "$root/build/bench" --target kalvor_bench -j 6 >/dev/null
+cmake --build "$root/build/bench-server" --target kalvor_bench -j 6 >/dev/null
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 backend_port=$(free_port)
@@ -103,7 +103,7 @@ CONF
 nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" &
 pids+=($!)
 nginx_master=$!
-"$root/build/bench/bin/kalvor_bench" -port "$kalvor_port" -api "http://127.0.0.1:$backend_port" 2>"$work/kalvor.log" &
+"$root/build/bench-server/bin/kalvor_bench" -port "$kalvor_port" -api "http://127.0.0.1:$backend_port" 2>"$work/kalvor.log" &
 pids+=($!)
 kalvor_pid=$!
 sleep 1

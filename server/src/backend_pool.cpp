@@ -6,6 +6,7 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/beast/http.hpp>
 
 namespace kalvor {
@@ -35,9 +36,8 @@ std::unique_ptr<asio::ssl::context> make_tls_context(bool https) {
 
 } // namespace
 
-BackendPool::BackendPool(asio::io_context &io, const BackendUrl &backend,
-                         const ProxySettings &proxies)
-    : io_(io), backend_(backend), tls_(make_tls_context(backend.is_https())) {
+BackendPool::BackendPool(const BackendUrl &backend, const ProxySettings &proxies)
+    : backend_(backend), tls_(make_tls_context(backend.is_https())) {
   const ProxySettings::Choice choice =
       proxies.for_backend(backend.is_https(), backend.host, backend.port);
   proxy_ = choice.proxy;
@@ -74,9 +74,10 @@ asio::awaitable<std::variant<BackendPool::Lease, std::string>> BackendPool::acqu
 
 asio::awaitable<std::variant<BackendStream::Plain, std::string>>
 BackendPool::open_tcp(const std::string &host, const std::string &port) {
-  tcp::resolver resolver(io_);
-  tcp::socket socket(io_);
-  asio::steady_timer timer(io_, connect_limit);
+  const auto executor = co_await asio::this_coro::executor;
+  tcp::resolver resolver(executor);
+  tcp::socket socket(executor);
+  asio::steady_timer timer(executor, connect_limit);
   const auto resolve_and_connect = [&]() -> asio::awaitable<boost::system::error_code> {
     auto [resolve_error, endpoints] = co_await resolver.async_resolve(host, port, as_result);
     if (resolve_error)

@@ -5,7 +5,6 @@
 #include "proxy_settings.hpp"
 
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 
 #include <memory>
@@ -21,7 +20,7 @@ namespace kalvor {
 // https) and keeps idle ones for reuse. Shared by every connection the server serves.
 class BackendPool {
 public:
-  BackendPool(boost::asio::io_context &io, const BackendUrl &backend, const ProxySettings &proxies);
+  BackendPool(const BackendUrl &backend, const ProxySettings &proxies);
 
   struct Lease {
     std::unique_ptr<BackendStream> stream;
@@ -46,7 +45,6 @@ private:
   open_tcp(const std::string &host, const std::string &port);
   boost::asio::awaitable<std::optional<std::string>> open_tunnel(BackendStream::Plain &socket);
 
-  boost::asio::io_context &io_;
   const BackendUrl &backend_;
   std::optional<ProxyServer> proxy_;
   std::string proxy_error_;

@@ -292,8 +292,8 @@ asio::awaitable<ApiForwarder::Exchange::End> ApiForwarder::Exchange::run(bool re
   }
 }
 
-ApiForwarder::ApiForwarder(asio::io_context &io, BackendUrl backend, const ProxySettings &proxies)
-    : backend_(std::move(backend)), pool_(io, backend_, proxies) {}
+ApiForwarder::ApiForwarder(BackendUrl backend, const ProxySettings &proxies)
+    : backend_(std::move(backend)), pool_(backend_, proxies) {}
 
 asio::awaitable<bool> ApiForwarder::write_bad_gateway(BrowserConnection &browser,
                                                       RequestParser &request) {

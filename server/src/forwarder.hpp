@@ -7,7 +7,6 @@
 #include "url_paths.hpp"
 
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/io_context.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 
@@ -28,7 +27,7 @@ struct BrowserConnection {
 // connections reused. A backend that cannot be reached gives 502 and a logged proxy error.
 class ApiForwarder {
 public:
-  ApiForwarder(boost::asio::io_context &io, BackendUrl backend, const ProxySettings &proxies);
+  ApiForwarder(BackendUrl backend, const ProxySettings &proxies);
 
   // Forwards one request whose head has been read. Returns whether the browser connection may
   // carry another request.

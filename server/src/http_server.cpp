@@ -199,12 +199,12 @@ asio::awaitable<void> serve_connection(tcp::socket socket, Handlers handlers,
 }
 
 asio::awaitable<void> accept_connections(tcp::acceptor &acceptor, Handlers handlers,
+                                         ExecutorSource connection_executor,
                                          ConnectionLimits limits) {
   std::chrono::milliseconds delay{0};
   asio::steady_timer pause(acceptor.get_executor());
   while (true) {
-    auto [error, socket] =
-        co_await acceptor.async_accept(asio::make_strand(acceptor.get_executor()), as_result);
+    auto [error, socket] = co_await acceptor.async_accept(connection_executor(), as_result);
     if (error) {
       // Usually out of descriptors: wait for connections to end rather than spin.
       delay = delay.count() == 0 ? std::chrono::milliseconds(5)
@@ -250,20 +250,21 @@ std::variant<tcp::acceptor, beast::error_code> bind_all_interfaces(asio::io_cont
 
 } // namespace
 
-std::variant<std::unique_ptr<HttpServer>, std::string> HttpServer::listen(asio::io_context &io,
-                                                                          std::int64_t port,
-                                                                          Handlers handlers,
-                                                                          ConnectionLimits limits) {
+std::variant<std::unique_ptr<HttpServer>, std::string>
+HttpServer::listen(asio::io_context &io, std::int64_t port, Handlers handlers,
+                   ExecutorSource connection_executor, ConnectionLimits limits) {
   if (port < 0 || port > 65535)
     return "listen tcp: address " + std::to_string(port) + ": invalid port";
   auto bound = bind_all_interfaces(io, static_cast<unsigned short>(port));
   if (auto *error = std::get_if<beast::error_code>(&bound))
     return "listen tcp :" + std::to_string(port) + ": bind: " + error->message();
-  return std::make_unique<HttpServer>(std::get<tcp::acceptor>(std::move(bound)), handlers, limits);
+  return std::make_unique<HttpServer>(std::get<tcp::acceptor>(std::move(bound)), handlers,
+                                      std::move(connection_executor), limits);
 }
 
 void HttpServer::start() {
-  asio::co_spawn(acceptor_.get_executor(), accept_connections(acceptor_, handlers_, limits_),
+  asio::co_spawn(acceptor_.get_executor(),
+                 accept_connections(acceptor_, handlers_, connection_executor_, limits_),
                  asio::detached);
 }
 

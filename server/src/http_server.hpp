@@ -3,10 +3,12 @@
 #include "forwarder.hpp"
 #include "frontend.hpp"
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -25,25 +27,31 @@ struct ConnectionLimits {
   std::chrono::seconds idle{120};        // between requests on a kept-alive connection
 };
 
+// Hands out the event loop each new connection is served on.
+using ExecutorSource = std::function<boost::asio::any_io_executor()>;
+
 // The HTTP/1.1 server on one port of all interfaces (IPv6 and IPv4 alike). Every connection is
-// served concurrently on the io_context's threads.
+// served concurrently, on the loop the executor source gives it.
 class HttpServer {
 public:
   // Binds the port; the listener's error text when that fails.
   static std::variant<std::unique_ptr<HttpServer>, std::string>
   listen(boost::asio::io_context &io, std::int64_t port, Handlers handlers,
-         ConnectionLimits limits = {});
+         ExecutorSource connection_executor, ConnectionLimits limits = {});
 
   // Starts accepting connections; they are served while the io_context runs.
   void start();
   unsigned short port() const { return acceptor_.local_endpoint().port(); }
 
-  HttpServer(boost::asio::ip::tcp::acceptor acceptor, Handlers handlers, ConnectionLimits limits)
-      : acceptor_(std::move(acceptor)), handlers_(handlers), limits_(limits) {}
+  HttpServer(boost::asio::ip::tcp::acceptor acceptor, Handlers handlers,
+             ExecutorSource connection_executor, ConnectionLimits limits)
+      : acceptor_(std::move(acceptor)), handlers_(handlers),
+        connection_executor_(std::move(connection_executor)), limits_(limits) {}
 
 private:
   boost::asio::ip::tcp::acceptor acceptor_;
   Handlers handlers_;
+  ExecutorSource connection_executor_;
   ConnectionLimits limits_;
 };
 

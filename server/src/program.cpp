@@ -7,12 +7,11 @@
 #include "forwarder.hpp"
 #include "frontend.hpp"
 #include "http_server.hpp"
+#include "io_pool.hpp"
 #include "logger.hpp"
 #include "options.hpp"
 #include "platform.hpp"
 #include "proxy_settings.hpp"
-
-#include <boost/asio/io_context.hpp>
 
 #include <cstdlib>
 #include <thread>
@@ -25,15 +24,6 @@ std::optional<std::string> environment_variable(const char *name) {
   if (const char *value = std::getenv(name))
     return std::string(value);
   return std::nullopt;
-}
-
-void serve_on_all_threads(boost::asio::io_context &io, unsigned threads) {
-  std::vector<std::thread> workers;
-  for (unsigned i = 1; i < threads; ++i)
-    workers.emplace_back([&io] { io.run(); });
-  io.run();
-  for (std::thread &worker : workers)
-    worker.join();
 }
 
 } // namespace
@@ -52,9 +42,8 @@ int run_program(const std::string &program, std::span<const std::string> args) {
     return 1;
   }
 
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  boost::asio::io_context io(static_cast<int>(threads));
-  ApiForwarder forwarder(io, std::get<BackendUrl>(std::move(parsed_url)),
+  IoPool loops(std::thread::hardware_concurrency());
+  ApiForwarder forwarder(std::get<BackendUrl>(std::move(parsed_url)),
                          ProxySettings::from_environment(environment_variable));
 
   auto dist = FileTree(embedded_files()).sub_tree("dist");
@@ -70,13 +59,14 @@ int run_program(const std::string &program, std::span<const std::string> args) {
   log_line("API proxy -> " + options.api);
 
   platform::raise_open_file_limit();
-  auto server = HttpServer::listen(io, options.port, {frontend, forwarder});
+  auto server = HttpServer::listen(loops.first(), options.port, {frontend, forwarder},
+                                   [&loops] { return loops.next_executor(); });
   if (const auto *error = std::get_if<std::string>(&server)) {
     log_line(*error);
     return 1;
   }
   std::get<std::unique_ptr<HttpServer>>(server)->start();
-  serve_on_all_threads(io, threads);
+  loops.run();
   return 1; // the server never stops on its own
 }
 

@@ -51,7 +51,7 @@ TEST(CommandLine, HelpAndOptionErrorsPrintTheUsage) {
 }
 
 TEST(CommandLine, PortsTheSystemRejectsFailAtBindAfterBothStartLines) {
-  for (const std::string port : {"70000", "-1", "9223372036854775807", "-0x8000000000000000"}) {
+  for (const char *port : {"70000", "-1", "9223372036854775807", "-0x8000000000000000"}) {
     ServerProcess process(binary, {"-port", port, "-api", "http://backend:1"});
     EXPECT_EQ(process.wait_for_exit(), 1) << port;
     const std::vector<std::string> lines = messages(process);

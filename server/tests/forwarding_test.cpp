@@ -194,8 +194,8 @@ TEST_F(Forwarder, Http10ClientsGetAnHttp10Answer) {
 
 TEST(ForwarderFailures, UnreachableBackendGives502AndOneLogLinePerRequest) {
   const unsigned short closed = free_port();
-  for (const std::string api : {"http://127.0.0.1:" + std::to_string(closed), std::string(""),
-                                std::string("localhost:8000"), std::string("ftp://127.0.0.1/")}) {
+  for (const std::string &api : {"http://127.0.0.1:" + std::to_string(closed), std::string(""),
+                                 std::string("localhost:8000"), std::string("ftp://127.0.0.1/")}) {
     RunningServer server(api);
     for (int i = 0; i < 2; ++i) {
       const Response response = request(server.port, "POST", "/api/templates/", {}, "{}");

@@ -67,8 +67,9 @@ TEST_F(Routing, FrontEndPathsGiveFilesRedirectsOrTheStartPage) {
     EXPECT_FALSE(response.has("Last-Modified") || response.has("ETag") ||
                  response.has("Cache-Control"))
         << c.target;
-    if (c.type == "text/html; charset=utf-8")
+    if (c.type == "text/html; charset=utf-8") {
       EXPECT_EQ(response.body, start_page) << c.target;
+    }
   }
   const Response module = request(port(), "GET", "/assets/index-abc123.js");
   EXPECT_EQ(module.body, fixture("site/assets/index-abc123.js"));
