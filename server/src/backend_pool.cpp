@@ -9,6 +9,8 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
+
 namespace kalvor {
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
@@ -44,13 +46,25 @@ BackendPool::BackendPool(const BackendUrl &backend, const ProxySettings &proxies
   proxy_error_ = choice.error;
 }
 
-std::unique_ptr<BackendStream> BackendPool::take_idle() {
+// Prefers a connection served by the caller's own event loop, so that its events need no
+// hand-over between threads.
+std::unique_ptr<BackendStream> BackendPool::take_idle(const asio::any_io_executor &executor) {
   const auto now = std::chrono::steady_clock::now();
   const std::lock_guard lock(mutex_);
+  std::erase_if(idle_, [&](std::unique_ptr<BackendStream> &stream) {
+    const bool stale = now - stream->idle_since >= idle_limit;
+    if (stale)
+      stream->close();
+    return stale;
+  });
   while (!idle_.empty()) {
-    std::unique_ptr<BackendStream> stream = std::move(idle_.back());
-    idle_.pop_back();
-    if (now - stream->idle_since < idle_limit && !stream->looks_closed())
+    auto local = std::find_if(idle_.rbegin(), idle_.rend(), [&](const auto &stream) {
+      return stream->socket().get_executor() == executor;
+    });
+    const auto chosen = local == idle_.rend() ? std::prev(idle_.end()) : std::prev(local.base());
+    std::unique_ptr<BackendStream> stream = std::move(*chosen);
+    idle_.erase(chosen);
+    if (!stream->looks_closed())
       return stream;
     stream->close();
   }
@@ -67,7 +81,7 @@ void BackendPool::release(std::unique_ptr<BackendStream> stream) {
 }
 
 asio::awaitable<std::variant<BackendPool::Lease, std::string>> BackendPool::acquire() {
-  if (auto idle = take_idle())
+  if (auto idle = take_idle(co_await asio::this_coro::executor))
     co_return Lease{std::move(idle), true};
   co_return co_await connect();
 }
@@ -92,6 +106,8 @@ BackendPool::open_tcp(const std::string &host, const std::string &port) {
     co_return "dial tcp " + address_text(host, port) + ": " + error.message();
   boost::system::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
+  // Asynchronous operations ignore this; it lets the idle check peek without blocking.
+  socket.non_blocking(true, ignored);
   co_return std::move(socket);
 }
 

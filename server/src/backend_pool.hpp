@@ -40,7 +40,7 @@ public:
   const std::string &proxy_authorization() const;
 
 private:
-  std::unique_ptr<BackendStream> take_idle();
+  std::unique_ptr<BackendStream> take_idle(const boost::asio::any_io_executor &executor);
   boost::asio::awaitable<std::variant<BackendStream::Plain, std::string>>
   open_tcp(const std::string &host, const std::string &port);
   boost::asio::awaitable<std::optional<std::string>> open_tunnel(BackendStream::Plain &socket);

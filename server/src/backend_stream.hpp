@@ -52,19 +52,15 @@ public:
         token, buffers);
   }
 
-  // Whether the backend has closed this idle connection (or sent something unasked).
+  // Whether the backend has closed this idle connection (or sent something unasked). The socket
+  // is in non-blocking mode, so the peek returns at once.
   bool looks_closed() {
     Plain &s = socket();
     if (!s.is_open())
       return true;
-    boost::beast::error_code ignored;
-    const bool was_blocking = !s.non_blocking();
-    s.non_blocking(true, ignored);
     char byte;
     boost::beast::error_code error;
     s.receive(boost::asio::buffer(&byte, 1), Plain::message_peek, error);
-    if (was_blocking)
-      s.non_blocking(false, ignored);
     return error != boost::asio::error::would_block;
   }
 

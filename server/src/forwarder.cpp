@@ -30,19 +30,19 @@ void log_proxy_error(const std::string &error) { log_line("http: proxy error: " 
 
 bool failed(const beast::error_code &error) { return error && error != http::error::need_buffer; }
 
-// Writes one piece of a body, framed as a chunk when the body is chunked.
+// Writes one piece of a body, framed as a chunk when the body is chunked, after a message head
+// that has not been sent yet (if any), all in one write.
 template <class Stream>
-asio::awaitable<beast::error_code> write_body_piece(Stream &stream, const char *data,
-                                                    std::size_t size, bool chunked) {
-  if (size == 0)
+asio::awaitable<beast::error_code> write_body_piece(Stream &stream, std::string_view head,
+                                                    const char *data, std::size_t size,
+                                                    bool chunked) {
+  const std::string size_line = chunked && size > 0 ? chunk_size_line(size) : std::string();
+  const std::string_view end_of_chunk = chunked && size > 0 ? "\r\n" : "";
+  const std::array<asio::const_buffer, 4> parts{
+      asio::buffer(head.data(), head.size()), asio::buffer(size_line), asio::buffer(data, size),
+      asio::buffer(end_of_chunk.data(), end_of_chunk.size())};
+  if (asio::buffer_size(parts) == 0)
     co_return beast::error_code{};
-  if (!chunked) {
-    auto [error, n] = co_await asio::async_write(stream, asio::buffer(data, size), as_result);
-    co_return error;
-  }
-  const std::string size_line = chunk_size_line(size);
-  const std::array<asio::const_buffer, 3> parts{asio::buffer(size_line), asio::buffer(data, size),
-                                                asio::buffer("\r\n", 2)};
   auto [error, n] = co_await asio::async_write(stream, parts, as_result);
   co_return error;
 }
@@ -119,8 +119,8 @@ asio::awaitable<void> ApiForwarder::Exchange::upload() {
       backend.close(); // the backend waits for a body that will never be complete
       break;
     }
-    if (const auto error =
-            co_await write_body_piece(backend, chunk.data(), request.body_received(), chunked)) {
+    if (const auto error = co_await write_body_piece(backend, {}, chunk.data(),
+                                                     request.body_received(), chunked)) {
       state->upload_ok = false;
       state->upload_error = "write request body: " + error.message();
       break;
@@ -224,22 +224,26 @@ ApiForwarder::Exchange::relay_response(ResponseParser &answer) {
     headers.add("Transfer-Encoding", "chunked");
   if (!keep_alive && version >= 11)
     headers.add("Connection", "close");
-  const std::string head = response_head(version, answer.status(),
-                                         reason_phrase(answer.status(), answer.reason()), headers);
-  if (co_await write_text(browser.stream, head))
-    co_return End::close;
+  std::string head = response_head(version, answer.status(),
+                                   reason_phrase(answer.status(), answer.reason()), headers);
 
+  // The head goes out together with the first piece of the body, which is often all of it.
   std::array<char, relay_chunk> chunk;
-  while (!answer.is_done()) {
-    answer.set_body_buffer(chunk.data(), chunk.size());
-    auto [read_error, n] = co_await http::async_read(backend, backend.buffer, answer, as_result);
-    if (failed(read_error)) {
-      log_proxy_error("read response body: " + read_error.message());
-      co_return End::close;
+  do {
+    std::size_t piece = 0;
+    if (!answer.is_done()) {
+      answer.set_body_buffer(chunk.data(), chunk.size());
+      auto [read_error, n] = co_await http::async_read(backend, backend.buffer, answer, as_result);
+      if (failed(read_error)) {
+        log_proxy_error("read response body: " + read_error.message());
+        co_return End::close;
+      }
+      piece = answer.body_received();
     }
-    if (co_await write_body_piece(browser.stream, chunk.data(), answer.body_received(), chunked))
+    if (co_await write_body_piece(browser.stream, head, chunk.data(), piece, chunked))
       co_return End::close;
-  }
+    head.clear();
+  } while (!answer.is_done());
   if (co_await write_body_end(browser.stream, chunked))
     co_return End::close;
   co_return keep_alive ? End::keep_alive : End::close;

@@ -6,6 +6,8 @@
 #include <boost/beast/http/span_body.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <ctime>
+
 namespace kalvor {
 namespace http = boost::beast::http;
 namespace {
@@ -20,11 +22,19 @@ bool status_allows_body(unsigned status) {
 
 } // namespace
 
+// Formatted once a second per thread: every answer carries the date.
 std::string http_date_now() {
-  const std::tm utc = platform::utc_time_now();
-  char text[40];
-  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
-  return text;
+  thread_local std::time_t formatted_second = -1;
+  thread_local std::string formatted;
+  const std::time_t now = std::time(nullptr);
+  if (now != formatted_second) {
+    const std::tm utc = platform::utc_time_now();
+    char text[40];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    formatted = text;
+    formatted_second = now;
+  }
+  return formatted;
 }
 
 boost::asio::awaitable<bool> write_reply(boost::beast::tcp_stream &stream, const Reply &reply,
