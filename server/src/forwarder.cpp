@@ -78,6 +78,7 @@ struct ApiForwarder::Exchange {
       upload_finished.expires_at(std::chrono::steady_clock::time_point::max());
     }
     bool uploading = false;
+    bool upload_abandoned = false;
     bool upload_ok = true;
     bool upload_client_fault = false;
     std::string upload_error;
@@ -98,6 +99,7 @@ private:
   void start_watching();
   void stop_watching();
   asio::awaitable<void> wait_for_upload();
+  void abandon_upload();
   asio::awaitable<End> fail(const beast::error_code &error, bool reused, bool has_body,
                             bool got_some);
   asio::awaitable<bool> relay_interim(const ResponseParser &interim);
@@ -114,7 +116,7 @@ asio::awaitable<void> ApiForwarder::Exchange::upload() {
         co_await http::async_read(browser.stream, browser.buffer, request, as_result);
     if (failed(read_error)) {
       state->upload_ok = false;
-      state->upload_client_fault = true;
+      state->upload_client_fault = !state->upload_abandoned;
       state->upload_error = "read request body: " + read_error.message();
       backend.close(); // the backend waits for a body that will never be complete
       break;
@@ -167,6 +169,17 @@ void ApiForwarder::Exchange::stop_watching() {
   browser.stream.socket().cancel(ignored);
 }
 
+// Stops a request body upload that can no longer matter, such as one the backend answered
+// without reading; the browser may never send the rest.
+void ApiForwarder::Exchange::abandon_upload() {
+  backend.close();
+  if (!progress->uploading)
+    return;
+  progress->upload_abandoned = true;
+  beast::error_code ignored;
+  browser.stream.socket().cancel(ignored);
+}
+
 asio::awaitable<void> ApiForwarder::Exchange::wait_for_upload() {
   if (progress->uploading)
     co_await progress->upload_finished.async_wait(as_result);
@@ -177,9 +190,16 @@ asio::awaitable<ApiForwarder::Exchange::End>
 ApiForwarder::Exchange::fail(const beast::error_code &error, bool reused, bool has_body,
                              bool got_some) {
   progress->awaiting_head = false;
-  backend.close();
+  const bool upload_was_running = progress->uploading;
+  abandon_upload();
   co_await wait_for_upload();
   stop_watching();
+  // An upload cut short here failed because the backend did; otherwise it ended on its own.
+  const std::string cause = progress->upload_ok || upload_was_running
+                                ? "read response: " + error.message()
+                                : progress->upload_error;
+  if (upload_was_running)
+    progress->upload_ok = false; // the browser connection is left mid-body
   if (progress->browser_gone) {
     log_proxy_error("context canceled");
     co_return End::close;
@@ -193,8 +213,7 @@ ApiForwarder::Exchange::fail(const beast::error_code &error, bool reused, bool h
                          {request.method() == "HEAD", request.version(), false});
     co_return End::close;
   }
-  log_proxy_error(progress->upload_ok ? "read response: " + error.message()
-                                      : progress->upload_error);
+  log_proxy_error(cause);
   const bool keep = co_await write_bad_gateway(browser, request);
   co_return keep && progress->upload_ok ? End::keep_alive : End::close;
 }
@@ -280,7 +299,7 @@ asio::awaitable<ApiForwarder::Exchange::End> ApiForwarder::Exchange::run(bool re
       if (co_await relay_interim(answer))
         continue;
       progress->awaiting_head = false;
-      backend.close();
+      abandon_upload();
       co_await wait_for_upload();
       stop_watching();
       co_return End::close;
@@ -289,8 +308,10 @@ asio::awaitable<ApiForwarder::Exchange::End> ApiForwarder::Exchange::run(bool re
     stop_watching();
     const End end = co_await relay_response(answer);
     const bool upload_complete = !progress->uploading && progress->upload_ok;
-    if (!upload_complete || !answer.keep_alive() || !answer.is_done())
-      backend.close(); // also ends an upload the backend answered without reading
+    if (!upload_complete)
+      abandon_upload();
+    else if (!answer.keep_alive() || !answer.is_done())
+      backend.close();
     co_await wait_for_upload();
     co_return upload_complete ? end : End::close;
   }

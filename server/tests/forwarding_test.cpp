@@ -179,6 +179,24 @@ TEST_F(Forwarder, RelaysExpectContinueAndHeadAnswers) {
   EXPECT_EQ(client.read_response()->body, "got ");
 }
 
+TEST(ForwarderEarlyAnswers, AnAnswerBeforeTheBodyIsRelayedAndEndsTheConnection) {
+  RecordingBackend backend(
+      [](const RecordedRequest &) {
+        return std::string("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 3\r\n\r\nbig");
+      },
+      true);
+  RunningServer server(backend.url());
+  Client client(server.port);
+  client.send("POST /api/files/ HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+              "Content-Length: 1000000\r\n\r\n");
+  const auto answer = client.read_response();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 413u);
+  EXPECT_EQ(answer->body, "big");
+  EXPECT_TRUE(client.read_until_closed(2000ms));
+  EXPECT_EQ(request(server.port, "GET", "/").status, 200u);
+}
+
 TEST_F(Forwarder, Http10ClientsGetAnHttp10Answer) {
   start([](const RecordedRequest &) {
     return std::string(

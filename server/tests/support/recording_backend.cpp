@@ -29,8 +29,8 @@ std::string RecordingBackend::ok(const std::string &body) {
          std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-RecordingBackend::RecordingBackend(Responder responder)
-    : responder_(std::move(responder)),
+RecordingBackend::RecordingBackend(Responder responder, bool answer_at_head)
+    : responder_(std::move(responder)), answer_at_head_(answer_at_head),
       acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)),
       port_(acceptor_.local_endpoint().port()) {
   acceptor_thread_ = std::thread([this] {
@@ -91,6 +91,10 @@ void RecordingBackend::serve(std::shared_ptr<tcp::socket> socket, int id) {
     if (error)
       break;
     const auto expect = parser.headers().get("Expect");
+    if (answer_at_head_) {
+      asio::write(*socket, asio::buffer(responder_(RecordedRequest{})), error);
+      break;
+    }
     if (expect && *expect == "100-continue")
       asio::write(*socket, asio::buffer(std::string("HTTP/1.1 100 Continue\r\n\r\n")), error);
     RecordedRequest recorded;

@@ -35,7 +35,11 @@ public:
   using Responder = std::function<std::string(const RecordedRequest &)>;
   static std::string ok(const std::string &body = "backend answer");
 
-  explicit RecordingBackend(Responder responder = [](const RecordedRequest &) { return ok(); });
+  // With answer_at_head the backend answers as soon as a request head has arrived, reads no body
+  // and closes the connection after its answer.
+  explicit RecordingBackend(
+      Responder responder = [](const RecordedRequest &) { return ok(); },
+      bool answer_at_head = false);
   ~RecordingBackend();
 
   unsigned short port() const { return port_; }
@@ -49,6 +53,7 @@ private:
   void serve(std::shared_ptr<boost::asio::ip::tcp::socket> socket, int id);
 
   Responder responder_;
+  bool answer_at_head_;
   boost::asio::io_context io_;
   boost::asio::ip::tcp::acceptor acceptor_;
   unsigned short port_;
