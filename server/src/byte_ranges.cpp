@@ -14,44 +14,44 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-struct SpecResult {
+struct PartResult {
   enum Kind { range, beyond_end, malformed } kind;
   ByteRange value{};
 };
 
 // A suffix range "-N": the last N bytes. Selecting nothing counts as not overlapping.
-SpecResult parse_suffix(std::string_view end, std::int64_t size) {
+PartResult parse_suffix(std::string_view end, std::int64_t size) {
   if (end.empty() || end[0] == '-')
-    return {SpecResult::malformed};
+    return {PartResult::malformed};
   const IntParse n = parse_decimal_int(end);
   if (n.error != IntError::none || n.value < 0)
-    return {SpecResult::malformed};
+    return {PartResult::malformed};
   const std::int64_t length = n.value > size ? size : n.value;
   if (length == 0) // nothing to select: a zero suffix, or an empty file
-    return {SpecResult::beyond_end};
-  return {SpecResult::range, {size - length, length}};
+    return {PartResult::beyond_end};
+  return {PartResult::range, {size - length, length}};
 }
 
-SpecResult parse_spec(std::string_view spec, std::int64_t size) {
-  const std::size_t dash = spec.find('-');
+PartResult parse_part(std::string_view part, std::int64_t size) {
+  const std::size_t dash = part.find('-');
   if (dash == std::string_view::npos)
-    return {SpecResult::malformed};
-  const std::string_view first = trim(spec.substr(0, dash));
-  const std::string_view last = trim(spec.substr(dash + 1));
+    return {PartResult::malformed};
+  const std::string_view first = trim(part.substr(0, dash));
+  const std::string_view last = trim(part.substr(dash + 1));
   if (first.empty())
     return parse_suffix(last, size);
   const IntParse start = parse_decimal_int(first);
   if (start.error != IntError::none || start.value < 0)
-    return {SpecResult::malformed};
+    return {PartResult::malformed};
   if (start.value >= size)
-    return {SpecResult::beyond_end};
+    return {PartResult::beyond_end};
   if (last.empty())
-    return {SpecResult::range, {start.value, size - start.value}};
+    return {PartResult::range, {start.value, size - start.value}};
   const IntParse end = parse_decimal_int(last);
   if (end.error != IntError::none || start.value > end.value)
-    return {SpecResult::malformed};
+    return {PartResult::malformed};
   const std::int64_t clamped_end = end.value >= size ? size - 1 : end.value;
-  return {SpecResult::range, {start.value, clamped_end - start.value + 1}};
+  return {PartResult::range, {start.value, clamped_end - start.value + 1}};
 }
 
 } // namespace
@@ -72,12 +72,12 @@ ParsedRanges parse_byte_ranges(std::string_view header, std::int64_t size) {
   bool some_beyond_end = false;
   while (true) {
     const std::size_t comma = rest.find(',');
-    const std::string_view spec = trim(rest.substr(0, comma));
-    if (!spec.empty()) {
-      const SpecResult result = parse_spec(spec, size);
-      if (result.kind == SpecResult::malformed)
+    const std::string_view part = trim(rest.substr(0, comma));
+    if (!part.empty()) {
+      const PartResult result = parse_part(part, size);
+      if (result.kind == PartResult::malformed)
         return RangeError::malformed;
-      if (result.kind == SpecResult::beyond_end)
+      if (result.kind == PartResult::beyond_end)
         some_beyond_end = true;
       else
         ranges.push_back(result.value);
