@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+#include <unistd.h>
 
 namespace kalvor::testing {
 namespace {
@@ -225,6 +227,71 @@ TEST(ForwarderFailures, UnreachableBackendGives502AndOneLogLinePerRequest) {
     EXPECT_TRUE(server.process.wait_for_output("http: proxy error: ", 2)) << api;
     EXPECT_FALSE(server.process.wait_for_output("http: proxy error: ", 3, 100ms)) << api;
   }
+}
+
+TEST(ForwarderProxies, RemoteBackendsGoThroughTheEnvironmentsProxyAndLoopbackOnesDoNot) {
+  RecordingBackend proxy;
+  RunningServer remote("http://backend.example:8000/svc", KALVOR_FIXTURE_SITE,
+                       {{"HTTP_PROXY", proxy.url()}, {"NO_PROXY", "other.example"}});
+  EXPECT_EQ(request(remote.port, "GET", "/api/templates/?a=1").status, 200u);
+  ASSERT_TRUE(proxy.wait_for_requests(1));
+  EXPECT_EQ(proxy.requests()[0].target, "http://backend.example:8000/svc/api/templates/?a=1");
+  EXPECT_EQ(proxy.requests()[0].header("Host"), "backend.example:8000");
+
+  RecordingBackend local;
+  RunningServer direct(local.url(), KALVOR_FIXTURE_SITE, {{"HTTP_PROXY", proxy.url()}});
+  EXPECT_EQ(request(direct.port, "GET", "/api/x").status, 200u);
+  ASSERT_TRUE(local.wait_for_requests(1));
+  EXPECT_EQ(local.requests()[0].target, "/x");
+  EXPECT_EQ(proxy.requests().size(), 1u);
+}
+
+// An https backend played by "openssl s_server" with a certificate of its own making.
+class TlsBackend : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (access(openssl, X_OK) != 0)
+      GTEST_SKIP() << "no openssl program";
+    folder_ =
+        std::filesystem::temp_directory_path() / ("kalvor-tls-" + std::to_string(free_port()));
+    std::filesystem::create_directories(folder_);
+    ServerProcess make_certificate(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                                             "-days", "1", "-subj", "/CN=localhost", "-addext",
+                                             "subjectAltName=DNS:localhost", "-keyout", key(),
+                                             "-out", certificate()});
+    ASSERT_EQ(make_certificate.wait_for_exit(20s), 0) << make_certificate.standard_error();
+    port_ = free_port();
+    server_ = std::make_unique<ServerProcess>(
+        openssl, std::vector<std::string>{"s_server", "-accept", std::to_string(port_), "-cert",
+                                          certificate(), "-key", key(), "-www", "-quiet"});
+    ASSERT_TRUE(server_->wait_until_listening(port_));
+  }
+  void TearDown() override {
+    server_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+  std::string certificate() const { return (folder_ / "cert.pem").string(); }
+  std::string key() const { return (folder_ / "key.pem").string(); }
+  std::string url() const { return "https://localhost:" + std::to_string(port_) + "/"; }
+
+  static constexpr const char *openssl = "/usr/bin/openssl";
+  std::filesystem::path folder_;
+  unsigned short port_ = 0;
+  std::unique_ptr<ServerProcess> server_;
+};
+
+TEST_F(TlsBackend, AnUntrustedCertificateIsRefusedWith502) {
+  RunningServer kalvor(url());
+  EXPECT_EQ(request(kalvor.port, "GET", "/api/status").status, 502u);
+  EXPECT_TRUE(kalvor.process.wait_for_output("http: proxy error: tls: certificate verify failed"))
+      << kalvor.process.standard_error();
+}
+
+TEST_F(TlsBackend, ATrustedCertificateIsReachedOverTls) {
+  RunningServer kalvor(url(), KALVOR_FIXTURE_SITE, {{"SSL_CERT_FILE", certificate()}});
+  const Response response = request(kalvor.port, "GET", "/api/status");
+  EXPECT_EQ(response.status, 200u) << kalvor.process.standard_error();
+  EXPECT_NE(response.body.find("s_server"), std::string::npos) << response.body;
 }
 
 TEST(ForwarderFailures, BrowserGoingAwayCancelsTheForwardedRequest) {
