@@ -13,7 +13,7 @@ packages=(
   # independent readers of generated workbooks
   python3 python3-openpyxl libreoffice-calc-nogui
   # tools the tests drive
-  curl ca-certificates procps
+  curl ca-certificates procps openssl
 )
 
 missing=()
