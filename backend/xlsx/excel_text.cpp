@@ -1,5 +1,6 @@
 #include "excel_text.hpp"
 
+#include "hex_digit.hpp"
 #include <cstdio>
 #include <optional>
 
@@ -8,23 +9,13 @@ namespace {
 
 constexpr std::size_t kEscapeLength = 7; // "_x" + 4 hex digits + "_"
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 std::optional<unsigned> escape_at(std::string_view text, std::size_t at) {
   if (text.size() - at < kEscapeLength || text[at] != '_' || text[at + 1] != 'x' ||
       text[at + 6] != '_')
     return std::nullopt;
   unsigned code = 0;
   for (std::size_t i = at + 2; i < at + 6; ++i) {
-    const int digit = hex_value(text[i]);
+    const int digit = hex_digit_value(text[i]);
     if (digit < 0)
       return std::nullopt;
     code = code * 16 + static_cast<unsigned>(digit);
