@@ -102,13 +102,14 @@ json::object file_record(const Statement &row) {
           {"size", row.integer(6)}};
 }
 
-// Files of deleted templates leave the list with their template.
+// Files of deleted templates leave the list with their template. Newest first: the browser takes
+// the first of the files with the latest time, which is then the one a copy of the template takes.
 Response list(Store &store) {
   return store.read([](Database &db) {
     json::array files;
     auto stmt = db.prepare(std::string("SELECT ") + record_columns +
                            " FROM files f JOIN templates t ON t.id = f.template_id "
-                           "WHERE t.deleted_at IS NULL ORDER BY f.id");
+                           "WHERE t.deleted_at IS NULL ORDER BY f.updated_at DESC, f.id DESC");
     while (stmt.step())
       files.push_back(file_record(stmt));
     return json_response(200, json::object{{"files", std::move(files)}});

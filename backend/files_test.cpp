@@ -33,6 +33,18 @@ TEST_F(FilesTest, UploadStoresTheWorkbookAndItsCells) {
   EXPECT_EQ(call("GET", "/files/999").status, 404);
 }
 
+TEST_F(FilesTest, OfFilesWithTheSameTimeTheNewestIsListedFirst) {
+  for (const char *name : {"old.xlsx", "new.xlsx"})
+    ASSERT_EQ(upload(template_id_, name, template_xlsx()).status, 201);
+  store_->write([](Database &db) {
+    db.exec("UPDATE files SET updated_at = (SELECT MIN(updated_at) FROM files)");
+  });
+
+  auto files = body_of(call("GET", "/files/")).at("files").as_array();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].at("name"), "new.xlsx");
+}
+
 TEST_F(FilesTest, RefusedUploadsStoreNothing) {
   const std::string legacy_xls("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest", 12);
   struct Case {
