@@ -49,6 +49,30 @@ describe("dependencies", () => {
     expect(workbook.getValue("L!B1")).toBe(24);
   });
 
+  it.each([
+    ["readers by reference and by range", {}, "L!A1", ["L!B1", "L!C1", "L!D1"]],
+    ["a reader linked again", { "L!B1": "=СУММ(A1:A3)" }, "L!A1", ["L!C1", "L!D1", "L!B1"]],
+    ["a cell inside a range only", {}, "L!B2", ["L!D1"]],
+    ["a cell beside a range", {}, "L!C2", []],
+    ["a range reader reading elsewhere", { "L!C1": "=A3", "L!D1": 1 }, "L!A2", []],
+  ])("lists %s among the dependents in linking order", (_case, edits, name, expected) => {
+    const workbook = workbookWith({
+      L: { B1: "=A1", C1: "=СУММ(A1:A2)", D1: "=A1+СУММ(A1:B2)" },
+    });
+    for (const [edited, content] of Object.entries(edits)) workbook.setCell(edited, content);
+    expect([...workbook.getCell(name).dependents]).toEqual(expected);
+  });
+
+  it("marks range readers when a cell of the range changes after load", () => {
+    const workbook = workbookWith({ L: { A1: 1, B1: "=СУММ(A1:A2)", C1: "=B1" } });
+    workbook.recalc();
+    workbook.setCell("L!A2", 2);
+    expect([...workbook._dirty]).toEqual(["L!A2", "L!B1", "L!C1"]);
+    expect(workbook.getValue("L!C1")).toBe(3);
+    workbook.setCell("L!B2", 2);
+    expect([...workbook._dirty]).toEqual(["L!B2"]);
+  });
+
   it("marks only what reads the changed cell", () => {
     const workbook = workbookWith({ L: { A1: 1 }, R: { A1: 2, B1: "=L!A1", C1: "=B1" } });
     workbook.recalc();
@@ -208,6 +232,25 @@ describe("sheets and data", () => {
     expect(workbook.getValue("L!A1")).toBe(1);
     workbook.setCell("R!A1", 5);
     expect(workbook.getValue("L!A1")).toBe(6);
+  });
+
+  it("links range readers to a sheet that replaces the one they read", () => {
+    const workbook = workbookWith({ L: { A1: "=СУММ(R!A1:A2)" }, R: { A1: 1, A2: 2 } });
+    expect(workbook.getValue("L!A1")).toBe(3);
+    workbook.addSheet("R");
+    workbook.setCell("R!A2", 5);
+    expect(workbook.getValue("L!A1")).toBe(5);
+    expect([...workbook.getCell("R!A2").dependents]).toEqual(["L!A1"]);
+  });
+
+  it("keeps the range readers of a replaced sheet until a cell of the same name unlinks", () => {
+    const workbook = workbookWith({ L: { A1: 1 }, R: { B1: "=СУММ(L!A1:A2)" } });
+    workbook.addSheet("R");
+    expect([...workbook.getCell("L!A2").dependents]).toEqual(["R!B1"]);
+    workbook.setCell("R!B1", "=L!A1");
+    workbook.setCell("R!B1", 5);
+    expect(workbook.getCell("L!A1").dependents.size).toBe(0);
+    expect([...workbook.getCell("L!A2").dependents]).toEqual(["R!B1"]);
   });
 
   it("refuses sheets it does not hold, also after being cleared", () => {

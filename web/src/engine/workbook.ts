@@ -12,6 +12,7 @@ import {
   type ParsedFormula,
 } from "./formula";
 import { BUILT_IN_FUNCTIONS } from "./functions";
+import { mergeByStamp, RangeLinkIndex, type RangeLink } from "./rangeLinks";
 import { gridPointOf, type GridPoint } from "./tokenizer";
 import { displayNumber, isFormula, type Content, type Value } from "./values";
 
@@ -30,18 +31,34 @@ function splitQualifiedName(qualifiedName: string): [string, string] {
 }
 
 const NO_CELLS: readonly Cell[] = [];
+const NO_READERS: ReadonlyMap<string, number> = new Map();
+
+let lastLinkStamp = 0;
+
+interface LinkedRange {
+  sheet: Sheet;
+  link: RangeLink;
+}
 
 export class Cell implements GraphNode {
   readonly sheet: Sheet;
   readonly name: string;
   raw: Content = undefined;
   value: Value = undefined;
-  dependents = new Set<string>();
   isVolatile = false;
   /** The formula body read once, and the content it was read from. */
   private formula: ParsedFormula | null = null;
   private formulaSource: Content = undefined;
   private readonly fullName: string;
+  /** Where the cell lies on the grid; -1 for an address outside it, which nothing can read. */
+  private readonly row: number;
+  private readonly col: number;
+  /**
+   * Readers through a single reference, by qualified name, with the stamp of their linking;
+   * readers through a range are found in the sheet's range links instead.
+   */
+  private directReaders: Map<string, number> | null = null;
+  private linkedRanges: LinkedRange[] | null = null;
   /** @internal The cells the formula reads, for the searches of every recalculation. */
   precedentNodes: readonly Cell[] = NO_CELLS;
   private precedentNames: Set<string> | null = null;
@@ -56,6 +73,8 @@ export class Cell implements GraphNode {
   constructor(sheet: Sheet, name: string, point: GridPoint | null = gridPointOf(name)) {
     this.sheet = sheet;
     this.name = name;
+    this.row = point ? point.row : -1;
+    this.col = point ? point.col : -1;
     // The shared name object when there is one, so that name lookups compare by identity.
     this.fullName = point
       ? qualifiedName(sheet.name, point.row, point.col)
@@ -75,13 +94,30 @@ export class Cell implements GraphNode {
     return this.precedentNames;
   }
 
+  /** The qualified names of the cells whose formulas read this cell, in linking order. */
+  get dependents(): Set<string> {
+    const names: string[] = [];
+    this.collectDependentNames(names);
+    return new Set(names);
+  }
+
+  /** @internal Appends the names to a list: marking cells dirty calls this for every cell. */
+  collectDependentNames(names: string[]): void {
+    const ranges = this.sheet.rangeLinks.covering(this.row, this.col);
+    if (ranges.length > 0) {
+      for (const name of mergeByStamp(this.directReaders ?? NO_READERS, ranges)) names.push(name);
+    } else if (this.directReaders) {
+      for (const name of this.directReaders.keys()) names.push(name);
+    }
+  }
+
   private get workbook(): Workbook {
     return this.sheet.workbook;
   }
 
   set(content: Content): void {
     const workbook = this.workbook;
-    for (const precedent of this.precedentNodes) precedent.dependents.delete(this.fullName);
+    this.unlinkPrecedents();
     if (this.isVolatile) {
       workbook.removeVolatileCell(this.fullName);
       this.isVolatile = false;
@@ -97,18 +133,66 @@ export class Cell implements GraphNode {
 
   private linkPrecedents(formula: ParsedFormula): void {
     const workbook = this.workbook;
+    const stamp = ++lastLinkStamp;
     const cells: Cell[] = [];
     let areas = 0;
     forEachPrecedentArea(formula, this.sheet.name, workbook.context, (sheetName, first, last) => {
       const sheet = workbook.getSheet(sheetName)!;
+      const start = cells.length;
       for (let row = first.row; row <= last.row; row++) {
         for (let col = first.col; col <= last.col; col++) cells.push(sheet.cellAt(row, col));
       }
+      if (cells.length - start === 1) cells[start].addDirectReader(this.fullName, stamp);
+      else if (cells.length > start)
+        this.linkRange(sheet, { readerName: this.fullName, stamp, first, last });
       areas++;
     });
     // The cells of one reference or range are distinct; only several may overlap.
     this.precedentNodes = areas > 1 ? [...new Set(cells)] : cells;
-    for (const cell of this.precedentNodes) cell.dependents.add(this.fullName);
+  }
+
+  private linkRange(sheet: Sheet, link: RangeLink): void {
+    sheet.rangeLinks.add(link);
+    (this.linkedRanges ??= []).push({ sheet, link });
+  }
+
+  /**
+   * Removes the name from every cell read, not only from those read by a single reference:
+   * a cell of a replaced sheet may have left the same name there (see `writeOutRangeLinks`).
+   */
+  private unlinkPrecedents(): void {
+    for (const precedent of this.precedentNodes) precedent.directReaders?.delete(this.fullName);
+    if (!this.linkedRanges) return;
+    for (const { sheet, link } of this.linkedRanges) sheet.rangeLinks.remove(link);
+    this.linkedRanges = null;
+  }
+
+  private addDirectReader(name: string, stamp: number): void {
+    const readers = (this.directReaders ??= new Map());
+    if (!readers.has(name)) readers.set(name, stamp);
+  }
+
+  /**
+   * @internal The cell's sheet was replaced, so its formula is never entered again and its
+   * name stays with the cells it read, as a single link in each: there a cell of the same
+   * name that unlinks removes it, as it would from a set of names per cell.
+   */
+  writeOutRangeLinks(): void {
+    for (const { sheet, link } of this.linkedRanges ?? []) {
+      sheet.rangeLinks.remove(link);
+      for (let row = link.first.row; row <= link.last.row; row++) {
+        for (let col = link.first.col; col <= link.last.col; col++) {
+          sheet.cellAt(row, col).addReaderInStampOrder(link.readerName, link.stamp);
+        }
+      }
+    }
+    this.linkedRanges = null;
+  }
+
+  private addReaderInStampOrder(name: string, stamp: number): void {
+    this.addDirectReader(name, stamp);
+    const sorted = [...this.directReaders!].sort((a, b) => a[1] - b[1]);
+    this.directReaders = new Map(sorted);
   }
 
   evaluate(): Value {
@@ -163,6 +247,8 @@ export class Sheet {
   readonly name: string;
   readonly workbook: Workbook;
   readonly cells = new Map<string, Cell>();
+  /** @internal The ranges that formulas read on this sheet. */
+  readonly rangeLinks = new RangeLinkIndex();
   /** The cells of the grid by position, for linking formulas without building names. */
   private readonly grid: Cell[] = [];
 
@@ -259,6 +345,7 @@ export class Workbook {
     const readers = new Set<Cell>();
     for (const cell of replaced.cells.values()) {
       this.cellsByName.delete(cell.qualifiedName);
+      cell.writeOutRangeLinks();
       for (const name of cell.dependents) {
         const reader = this.cellsByName.get(name);
         if (reader && reader.sheet !== replaced) readers.add(reader);
@@ -319,7 +406,7 @@ export class Workbook {
 
   private queueDependents(name: string, work: string[]): void {
     const cell = this.cellsByName.get(name);
-    if (cell) for (const dependent of cell.dependents) work.push(dependent);
+    cell?.collectDependentNames(work);
   }
 
   topologicalSort(names: Set<string>): string[] {
