@@ -58,6 +58,23 @@ describe("useDailyConditions", () => {
     expect(view.result.current.isLoading).toBe(true);
   });
 
+  it("forgets the loaded record when the day changes back before the other day's reply", async () => {
+    const held = heldReplies();
+    reply("GET", "/daily-conditions/", json({ daily_conditions: [dayRecord("a", "2025-03-05")] }));
+    const view = renderHook(({ date }) => useDailyConditions("l1", date), {
+      initialProps: { date: "2025-03-05" },
+    });
+    await waitFor(() => expect(view.result.current.data?.id).toBe("a"));
+    reply("GET", "/daily-conditions/", async () => {
+      await held.until("reply");
+      return json({ daily_conditions: [] });
+    });
+    view.rerender({ date: "2025-03-06" });
+    view.rerender({ date: "2025-03-05" });
+    expect(view.result.current).toMatchObject({ data: null, isLoading: true });
+    held.release("reply");
+  });
+
   it("holds no data after a failed load and loads nothing without a day", async () => {
     reply("GET", "/daily-conditions/", () => status(500));
     const view = renderHook(({ date }) => useDailyConditions("l1", date), {

@@ -31,6 +31,12 @@ function useKeyedLoad<A, T>(args: A | null, load: (args: A) => Promise<T>, failu
   const key = args === null ? null : JSON.stringify(args);
   const [settled, setSettled] = useState<Settled<T> | null>(null);
   const currentKey = useRef(key);
+  // Going back to earlier arguments must not show their old result while they load again.
+  const [settledArguments, setSettledArguments] = useState(key);
+  if (settledArguments !== key) {
+    setSettledArguments(key);
+    setSettled(null);
+  }
 
   useEffect(() => {
     currentKey.current = key;
