@@ -52,14 +52,16 @@ export const DialogContent = forwardRef<
 ));
 DialogContent.displayName = DialogPrimitive.Content.displayName;
 
-export function DialogHeader({ className, ...props }: HTMLAttributes<HTMLDivElement>) {
-  return (
+export const DialogHeader = forwardRef<HTMLDivElement, HTMLAttributes<HTMLDivElement>>(
+  ({ className, ...props }, ref) => (
     <div
+      ref={ref}
       className={cn("flex flex-col space-y-1.5 text-center sm:text-left", className)}
       {...props}
     />
-  );
-}
+  ),
+);
+DialogHeader.displayName = "DialogHeader";
 
 export const DialogTitle = forwardRef<
   ElementRef<typeof DialogPrimitive.Title>,

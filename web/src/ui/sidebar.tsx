@@ -1,16 +1,18 @@
 import { PanelLeft } from "lucide-react";
 import {
   createContext,
+  forwardRef,
   useCallback,
   useContext,
   useEffect,
   useMemo,
   useState,
-  type ComponentProps,
+  type ComponentPropsWithoutRef,
   type CSSProperties,
+  type ElementRef,
   type MouseEvent,
 } from "react";
-import { Button } from "@/ui/button";
+import { Button, type ButtonProps } from "@/ui/button";
 import { cn } from "@/ui/cn";
 import { Separator } from "@/ui/separator";
 import { useIsMobile } from "@/ui/useIsMobile";
@@ -55,91 +57,99 @@ function useSidebarShortcut(toggleSidebar: () => void): void {
   }, [toggleSidebar]);
 }
 
-interface SidebarProviderProps extends ComponentProps<"div"> {
+interface SidebarProviderProps extends ComponentPropsWithoutRef<"div"> {
   defaultOpen?: boolean;
   open?: boolean;
   onOpenChange?: (open: boolean) => void;
 }
 
-export function SidebarProvider({
-  defaultOpen = true,
-  open: controlledOpen,
-  onOpenChange,
-  className,
-  style,
-  children,
-  ...props
-}: SidebarProviderProps) {
-  const isMobile = useIsMobile();
-  const [openMobile, setOpenMobile] = useState(false);
-  const [ownOpen, setOwnOpen] = useState(defaultOpen);
-  const open = controlledOpen ?? ownOpen;
-
-  const setOpen = useCallback(
-    (value: boolean | ((open: boolean) => boolean)) => {
-      const next = typeof value === "function" ? value(open) : value;
-      if (onOpenChange) onOpenChange(next);
-      else setOwnOpen(next);
-      rememberSidebarState(next);
+export const SidebarProvider = forwardRef<HTMLDivElement, SidebarProviderProps>(
+  function SidebarProvider(
+    {
+      defaultOpen = true,
+      open: controlledOpen,
+      onOpenChange,
+      className,
+      style,
+      children,
+      ...props
     },
-    [open, onOpenChange],
-  );
+    ref,
+  ) {
+    const isMobile = useIsMobile();
+    const [openMobile, setOpenMobile] = useState(false);
+    const [ownOpen, setOwnOpen] = useState(defaultOpen);
+    const open = controlledOpen ?? ownOpen;
 
-  const toggleSidebar = useCallback(() => {
-    if (isMobile) setOpenMobile((current) => !current);
-    else setOpen((current) => !current);
-  }, [isMobile, setOpen]);
+    const setOpen = useCallback(
+      (value: boolean | ((open: boolean) => boolean)) => {
+        const next = typeof value === "function" ? value(open) : value;
+        if (onOpenChange) onOpenChange(next);
+        else setOwnOpen(next);
+        rememberSidebarState(next);
+      },
+      [open, onOpenChange],
+    );
 
-  useSidebarShortcut(toggleSidebar);
+    const toggleSidebar = useCallback(() => {
+      if (isMobile) setOpenMobile((current) => !current);
+      else setOpen((current) => !current);
+    }, [isMobile, setOpen]);
 
-  const sidebar = useMemo<SidebarState>(
-    () => ({
-      state: open ? "expanded" : "collapsed",
-      open,
-      setOpen,
-      isMobile,
-      openMobile,
-      setOpenMobile,
-      toggleSidebar,
-    }),
-    [open, setOpen, isMobile, openMobile, toggleSidebar],
-  );
+    useSidebarShortcut(toggleSidebar);
 
-  return (
-    <SidebarContext.Provider value={sidebar}>
-      <div
-        data-slot="sidebar-wrapper"
-        style={
-          { "--sidebar-width": "16rem", "--sidebar-width-icon": "3rem", ...style } as CSSProperties
-        }
-        className={cn("flex min-h-svh w-full", className)}
-        {...props}
-      >
-        {children}
-      </div>
-    </SidebarContext.Provider>
-  );
-}
+    const sidebar = useMemo<SidebarState>(
+      () => ({
+        state: open ? "expanded" : "collapsed",
+        open,
+        setOpen,
+        isMobile,
+        openMobile,
+        setOpenMobile,
+        toggleSidebar,
+      }),
+      [open, setOpen, isMobile, openMobile, toggleSidebar],
+    );
 
-interface SidebarProps extends ComponentProps<"div"> {
+    return (
+      <SidebarContext.Provider value={sidebar}>
+        <div
+          ref={ref}
+          data-slot="sidebar-wrapper"
+          style={
+            {
+              "--sidebar-width": "16rem",
+              "--sidebar-width-icon": "3rem",
+              ...style,
+            } as CSSProperties
+          }
+          className={cn("flex min-h-svh w-full", className)}
+          {...props}
+        >
+          {children}
+        </div>
+      </SidebarContext.Provider>
+    );
+  },
+);
+
+interface SidebarProps extends ComponentPropsWithoutRef<"div"> {
   side?: "left" | "right";
   variant?: "sidebar" | "floating" | "inset";
   collapsible?: "offcanvas" | "icon" | "none";
 }
 
-export function Sidebar({
-  side = "left",
-  variant = "sidebar",
-  collapsible = "offcanvas",
-  className,
-  children,
-  ...props
-}: SidebarProps) {
+// The reference goes with the caller's other properties, to the box that holds the content.
+export const Sidebar = forwardRef<HTMLDivElement, SidebarProps>(function Sidebar(
+  { side = "left", variant = "sidebar", collapsible = "offcanvas", className, children, ...props },
+  ref,
+) {
   const { isMobile, state, openMobile, setOpenMobile } = useSidebar();
 
   if (collapsible === "none") {
     return (
       <div
+        ref={ref}
         data-slot="sidebar"
         className={cn("flex h-full w-[var(--sidebar-width)] flex-col bg-background", className)}
         {...props}
@@ -160,6 +170,7 @@ export function Sidebar({
         }}
       >
         <div
+          ref={ref}
           data-slot="sidebar"
           data-mobile="true"
           className={cn(
@@ -193,6 +204,7 @@ export function Sidebar({
         )}
       />
       <div
+        ref={ref}
         data-slot="sidebar-container"
         className={cn(
           "fixed inset-y-0 z-10 flex h-svh w-[var(--sidebar-width)] transition-[left,right] duration-200 ease-linear",
@@ -209,12 +221,16 @@ export function Sidebar({
       </div>
     </div>
   );
-}
+});
 
-export function SidebarTrigger({ className, onClick, ...props }: ComponentProps<typeof Button>) {
+export const SidebarTrigger = forwardRef<HTMLButtonElement, ButtonProps>(function SidebarTrigger(
+  { className, onClick, ...props },
+  ref,
+) {
   const { toggleSidebar } = useSidebar();
   return (
     <Button
+      ref={ref}
       data-slot="sidebar-trigger"
       variant="ghost"
       size="icon"
@@ -229,69 +245,99 @@ export function SidebarTrigger({ className, onClick, ...props }: ComponentProps<
       <span className="sr-only">Toggle Sidebar</span>
     </Button>
   );
-}
+});
 
-export function SidebarInset({ className, ...props }: ComponentProps<"main">) {
+export const SidebarInset = forwardRef<HTMLElement, ComponentPropsWithoutRef<"main">>(
+  function SidebarInset({ className, ...props }, ref) {
+    return (
+      <main
+        ref={ref}
+        data-slot="sidebar-inset"
+        className={cn("relative flex w-full flex-1 flex-col bg-background", className)}
+        {...props}
+      />
+    );
+  },
+);
+
+export const SidebarHeader = forwardRef<HTMLDivElement, ComponentPropsWithoutRef<"div">>(
+  function SidebarHeader({ className, ...props }, ref) {
+    return (
+      <div
+        ref={ref}
+        data-slot="sidebar-header"
+        className={cn("flex flex-col gap-2 p-2", className)}
+        {...props}
+      />
+    );
+  },
+);
+
+export const SidebarContent = forwardRef<HTMLDivElement, ComponentPropsWithoutRef<"div">>(
+  function SidebarContent({ className, ...props }, ref) {
+    return (
+      <div
+        ref={ref}
+        data-slot="sidebar-content"
+        className={cn("flex min-h-0 flex-1 flex-col gap-2 overflow-auto", className)}
+        {...props}
+      />
+    );
+  },
+);
+
+export const SidebarGroup = forwardRef<HTMLDivElement, ComponentPropsWithoutRef<"div">>(
+  function SidebarGroup({ className, ...props }, ref) {
+    return (
+      <div
+        ref={ref}
+        data-slot="sidebar-group"
+        className={cn("relative flex w-full min-w-0 flex-col p-2", className)}
+        {...props}
+      />
+    );
+  },
+);
+
+export const SidebarGroupLabel = forwardRef<HTMLDivElement, ComponentPropsWithoutRef<"div">>(
+  function SidebarGroupLabel({ className, ...props }, ref) {
+    return (
+      <div
+        ref={ref}
+        data-slot="sidebar-group-label"
+        className={cn(
+          "flex h-8 shrink-0 items-center rounded-md px-2 text-xs font-medium text-foreground/70",
+          className,
+        )}
+        {...props}
+      />
+    );
+  },
+);
+
+export const SidebarGroupContent = forwardRef<HTMLDivElement, ComponentPropsWithoutRef<"div">>(
+  function SidebarGroupContent({ className, ...props }, ref) {
+    return (
+      <div
+        ref={ref}
+        data-slot="sidebar-group-content"
+        className={cn("w-full text-sm", className)}
+        {...props}
+      />
+    );
+  },
+);
+
+export const SidebarSeparator = forwardRef<
+  ElementRef<typeof Separator>,
+  ComponentPropsWithoutRef<typeof Separator>
+>(function SidebarSeparator({ className, ...props }, ref) {
   return (
-    <main
-      data-slot="sidebar-inset"
-      className={cn("relative flex w-full flex-1 flex-col bg-background", className)}
+    <Separator
+      ref={ref}
+      data-slot="sidebar-separator"
+      className={cn("mx-2 w-auto", className)}
       {...props}
     />
   );
-}
-
-export function SidebarHeader({ className, ...props }: ComponentProps<"div">) {
-  return (
-    <div
-      data-slot="sidebar-header"
-      className={cn("flex flex-col gap-2 p-2", className)}
-      {...props}
-    />
-  );
-}
-
-export function SidebarContent({ className, ...props }: ComponentProps<"div">) {
-  return (
-    <div
-      data-slot="sidebar-content"
-      className={cn("flex min-h-0 flex-1 flex-col gap-2 overflow-auto", className)}
-      {...props}
-    />
-  );
-}
-
-export function SidebarGroup({ className, ...props }: ComponentProps<"div">) {
-  return (
-    <div
-      data-slot="sidebar-group"
-      className={cn("relative flex w-full min-w-0 flex-col p-2", className)}
-      {...props}
-    />
-  );
-}
-
-export function SidebarGroupLabel({ className, ...props }: ComponentProps<"div">) {
-  return (
-    <div
-      data-slot="sidebar-group-label"
-      className={cn(
-        "flex h-8 shrink-0 items-center rounded-md px-2 text-xs font-medium text-foreground/70",
-        className,
-      )}
-      {...props}
-    />
-  );
-}
-
-export function SidebarGroupContent({ className, ...props }: ComponentProps<"div">) {
-  return (
-    <div data-slot="sidebar-group-content" className={cn("w-full text-sm", className)} {...props} />
-  );
-}
-
-export function SidebarSeparator({ className, ...props }: ComponentProps<typeof Separator>) {
-  return (
-    <Separator data-slot="sidebar-separator" className={cn("mx-2 w-auto", className)} {...props} />
-  );
-}
+});
