@@ -5,16 +5,17 @@
 
 namespace kalvor::xlsx {
 
+// Each run's text is decoded on its own: an escape never spans two runs.
 std::string item_text(pugi::xml_node item) {
-  std::string stored;
+  std::string text;
   for (pugi::xml_node child : item.children()) {
     const std::string_view name = local_name(child);
     if (name == "t")
-      stored += child.text().get();
+      text += decode_excel_escapes(child.text().get());
     else if (name == "r")
-      stored += child_named(child, "t").text().get();
+      text += decode_excel_escapes(child_named(child, "t").text().get());
   }
-  return decode_excel_escapes(stored);
+  return text;
 }
 
 std::vector<std::string> read_shared_strings(const ZipArchive &archive,

@@ -137,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
             R"(<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t xml:space="preserve"> a </t></is></c><c r="B1" t="inlineStr"><is><t>x_x000D_y _x005F_x0041_</t></is></c><c r="C1" t="inlineStr"><is><t></t></is></c><c r="D1" t="inlineStr"><is><t> </t></is></c></row></sheetData>)",
             R"({"A1":" a ","B1":"x\ry _x0041_","D1":" "})"},
         CellCase{
+            "escapes are decoded within each run",
+            R"(<sheetData><row r="1"><c r="A1" t="inlineStr"><is><r><t>_x00</t></r><r><t>41_</t></r></is></c><c r="B1" t="inlineStr"><is><r><t>a_x005F</t></r><r><t>_x0042_</t></r></is></c></row></sheetData>)",
+            R"({"A1":"_x0041_","B1":"a_x005FB"})"},
+        CellCase{
             "rows and cells without positions follow the previous ones",
             R"(<sheetData><row r="3"><c r="B3"><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row></sheetData>)",
             R"({"B3":1,"C3":2,"A4":3})"},
