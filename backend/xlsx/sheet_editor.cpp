@@ -35,6 +35,29 @@ bool has_outer_space(std::string_view text) {
   return !text.empty() && (is_space(text.front()) || is_space(text.back()));
 }
 
+// An array formula's results fill its whole range, but only its first cell holds the formula.
+std::vector<CellRange> array_formula_ranges(pugi::xml_node sheet_data) {
+  std::vector<CellRange> ranges;
+  for (pugi::xml_node row : sheet_data.children())
+    for (pugi::xml_node cell : row.children()) {
+      const pugi::xml_node formula =
+          is_element(cell, "c") ? child_named(cell, "f") : pugi::xml_node();
+      if (std::string_view(formula.attribute("t").value()) != "array")
+        continue;
+      if (const auto range = parse_range(formula.attribute("ref").value(), {.any_case = true}))
+        ranges.push_back(*range);
+    }
+  return ranges;
+}
+
+bool inside_any(const std::vector<CellRange> &ranges, CellRef cell) {
+  for (const CellRange &range : ranges)
+    if (cell.row >= range.first.row && cell.row <= range.last.row &&
+        cell.column >= range.first.column && cell.column <= range.last.column)
+      return true;
+  return false;
+}
+
 } // namespace
 
 SheetEditor::SheetEditor(pugi::xml_node worksheet) : worksheet_(worksheet) {
@@ -222,12 +245,24 @@ void SheetEditor::update_dimension() {
 }
 
 bool drop_formula_results(pugi::xml_node worksheet) {
+  const pugi::xml_node sheet_data = child_named(worksheet, "sheetData");
+  const std::vector<CellRange> arrays = array_formula_ranges(sheet_data);
   bool any = false;
-  for (pugi::xml_node row : child_named(worksheet, "sheetData").children()) {
+  int row_number = 0;
+  for (pugi::xml_node row : sheet_data.children()) {
+    if (!is_element(row, "row"))
+      continue;
+    row_number = row_position(row, row_number);
+    int column = 0;
     for (pugi::xml_node cell : row.children()) {
-      if (!is_element(cell, "c") || !child_named(cell, "f"))
+      if (!is_element(cell, "c"))
         continue;
-      any = true;
+      const CellRef position = cell_position(cell, row_number, column);
+      column = position.column;
+      const bool has_formula = child_named(cell, "f");
+      if (!has_formula && !inside_any(arrays, position))
+        continue;
+      any = any || has_formula;
       while (pugi::xml_node value = child_named(cell, "v"))
         cell.remove_child(value);
       cell.remove_attribute("t");
