@@ -97,11 +97,14 @@ public:
     SheetEditor editor(sheet.document_element());
     const auto other_sheets = updates.empty() ? SheetTexts() : other_sheets_with_formulas();
     const bool recalculate = !updates.empty() && (editor.has_formulas() || !other_sheets.empty());
+    // Results go before the values come in, so that a value sent into an array formula's range
+    // is not taken for one of its results.
+    if (recalculate)
+      drop_formula_results(sheet.document_element());
     for (const auto &[cell, value] : updates)
       editor.write(cell, *value);
     editor.update_dimension();
     if (recalculate) {
-      drop_formula_results(sheet.document_element());
       drop_formula_results_of(other_sheets);
       drop_calculation_chain();
       request_full_calculation(workbook_.document_element());

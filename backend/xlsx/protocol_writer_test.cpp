@@ -157,13 +157,14 @@ TEST(Protocol, DropsTheStaleResultsOfAnArrayFormulaInItsWholeRange) {
   const WrittenPart sheet(
       make_protocol(
           make_workbook(
-              R"(<sheetData><row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="array" ref="B1:B2">A1:A2*2</f><v>2</v></c></row>)"
+              R"(<sheetData><row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="array" ref="B1:B3">A1:A3*2</f><v>2</v></c></row>)"
               R"(<row r="2"><c r="A2"><v>3</v></c><c r="B2" t="n"><v>6</v></c><c r="C2"><v>7</v></c></row></sheetData>)"),
-          updates(R"({"A1":5})"), ""),
+          updates(R"({"A1":5,"B3":8})"), ""),
       "xl/worksheets/sheet1.xml");
   EXPECT_FALSE(sheet.node("//c[@r='B1']/v"));
   EXPECT_FALSE(sheet.node("//c[@r='B2']/v"));
   EXPECT_STREQ(sheet.node("//c[@r='A2']/v").text().get(), "3");
+  EXPECT_STREQ(sheet.node("//c[@r='B3']/v").text().get(), "8"); // a sent value, not a result
   EXPECT_STREQ(sheet.node("//c[@r='C2']/v").text().get(), "7");
 }
 
