@@ -74,6 +74,15 @@ TEST(Protocol, KeepsRowsAndCellsInOrderWithTheStylesExcelWouldGive) {
   EXPECT_FALSE(sheet.node("//c[@r='B2']/v"));
 }
 
+TEST(Protocol, PutsANewCellBeforeItsRowsExtensionsInAnIndentedSheet) {
+  const WrittenPart sheet(
+      make_protocol(make_workbook("<sheetData>\n <row r=\"1\">\n  <c r=\"A1\"><v>1</v></c>\n  "
+                                  "<extLst/>\n </row>\n</sheetData>"),
+                    updates(R"({"B1":2})"), ""),
+      "xl/worksheets/sheet1.xml");
+  EXPECT_STREQ(sheet.node("//row/c[@r='B1']/following-sibling::*").name(), "extLst");
+}
+
 TEST(Protocol, MarksTextsWithOuterSpacesAsPreserved) {
   const WrittenPart sheet(
       make_protocol(styled_workbook(), updates(R"({"A1":" a","B1":"b ","C1":"c d"})"), ""),

@@ -122,8 +122,8 @@ pugi::xml_node SheetEditor::make_cell(pugi::xml_node row, CellRef at) {
   const auto after = cells_.upper_bound({at.row, at.column});
   pugi::xml_node next =
       after != cells_.end() && after->second.parent() == row ? after->second : pugi::xml_node();
-  if (!next && is_element(row.last_child(), "extLst")) // cells come before a row's extensions
-    next = row.last_child();
+  if (!next) // cells come before a row's extensions
+    next = child_named(row, "extLst");
   const std::string style = style_for_new_cell(row, at.column);
   pugi::xml_node cell =
       next ? row.insert_child_before(names_.c.c_str(), next) : row.append_child(names_.c.c_str());
