@@ -152,7 +152,8 @@ private:
     const bool body_will_follow = !parser.is_done() && expects_continue(parser);
     const bool keep_alive = parser.keep_alive() && !body_will_follow;
     if (!co_await write_reply(stream_, reply,
-                              {parser.method() == "HEAD", parser.version(), keep_alive}))
+                              {parser.method() == "HEAD", parser.version(), keep_alive},
+                              &handlers_.files))
       co_return false;
     if (parser.is_done())
       co_return true;

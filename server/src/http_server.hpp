@@ -2,6 +2,7 @@
 
 #include "forwarder.hpp"
 #include "frontend.hpp"
+#include "sendable_files.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/io_context.hpp>
@@ -19,6 +20,7 @@ namespace kalvor {
 struct Handlers {
   const FrontendHandler &frontend;
   ApiForwarder &forwarder;
+  const SendableFiles &files; // the large files of the front end's tree
 };
 
 // Limits that protect the server from clients that hold connections without using them.

@@ -22,7 +22,7 @@ constexpr std::array files{EmbeddedFile{"dist/index.html", "<!doctype html>"}};
 class LimitedServer : public ::testing::Test {
 protected:
   void SetUp() override {
-    auto listening = HttpServer::listen(io_, 0, {frontend_, forwarder_},
+    auto listening = HttpServer::listen(io_, 0, {frontend_, forwarder_, sendable_},
                                         [this] { return io_.get_executor(); }, {1s, 2s});
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<HttpServer>>(listening));
     server_ = std::move(std::get<std::unique_ptr<HttpServer>>(listening));
@@ -60,6 +60,7 @@ protected:
   asio::io_context client_io_;
   ContentTypes types_;
   FrontendHandler frontend_{std::get<FileTree>(FileTree(files).sub_tree("dist")), types_};
+  const SendableFiles sendable_{files};
   ApiForwarder forwarder_{std::get<BackendUrl>(BackendUrl::parse("http://127.0.0.1:1")),
                           ProxySettings{}};
   std::unique_ptr<HttpServer> server_;

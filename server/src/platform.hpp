@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <ctime>
+#include <optional>
+#include <string_view>
 
 namespace kalvor {
 class ContentTypes;
@@ -26,5 +28,28 @@ void raise_open_file_limit();
 
 // Adds the content types the host system registers for file extensions.
 void add_system_content_types(ContentTypes &types);
+
+// A copy of some bytes in a file the system keeps in memory. Sockets are sent its bytes the way
+// files on disk are sent: by the system alone, without copying them through the program.
+class SendableCopy {
+public:
+  enum class Progress { done, would_block, failed };
+
+  // Nothing when the system offers no such file.
+  static std::optional<SendableCopy> make(std::string_view bytes);
+
+  SendableCopy(SendableCopy &&other) noexcept;
+  SendableCopy &operator=(SendableCopy &&) = delete;
+  ~SendableCopy();
+
+  // Sends what is left of a head and then the copy's bytes from offset to end to a non-blocking
+  // socket, as far as the socket takes them now; consumes the head and advances the offset.
+  Progress send_to(int socket, std::string_view &head, std::size_t &offset, std::size_t end) const;
+
+private:
+  explicit SendableCopy(int file) : file_(file) {}
+
+  int file_;
+};
 
 } // namespace kalvor::platform

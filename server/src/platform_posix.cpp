@@ -3,15 +3,23 @@
 #include "content_types.hpp"
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#endif
+
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace kalvor::platform {
 
@@ -77,5 +85,77 @@ void add_system_content_types(ContentTypes &types) {
       types.add_mime_types_file(*text);
   }
 }
+
+SendableCopy::SendableCopy(SendableCopy &&other) noexcept : file_(std::exchange(other.file_, -1)) {}
+
+SendableCopy::~SendableCopy() {
+  if (file_ >= 0)
+    close(file_);
+}
+
+#ifdef __linux__
+
+std::optional<SendableCopy> SendableCopy::make(std::string_view bytes) {
+  // sendfile, unlike send, cannot be told not to signal a write to a connection the client
+  // has closed, and that signal would end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  const int file = memfd_create("kalvor-file", MFD_CLOEXEC);
+  if (file < 0)
+    return std::nullopt;
+  SendableCopy copy(file);
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(file, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return std::nullopt;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return copy;
+}
+
+namespace {
+
+// A result of send or sendfile as progress: nothing when bytes went out and sending goes on.
+std::optional<SendableCopy::Progress> progress_after(ssize_t sent) {
+  if (sent > 0 || (sent < 0 && errno == EINTR))
+    return std::nullopt;
+  if (sent < 0 && errno == EAGAIN)
+    return SendableCopy::Progress::would_block;
+  return SendableCopy::Progress::failed;
+}
+
+} // namespace
+
+SendableCopy::Progress SendableCopy::send_to(int socket, std::string_view &head,
+                                             std::size_t &offset, std::size_t end) const {
+  while (!head.empty()) {
+    // The head waits for the body so that both leave in the same packets.
+    const ssize_t sent = ::send(socket, head.data(), head.size(), MSG_MORE | MSG_NOSIGNAL);
+    if (const auto stop = progress_after(sent))
+      return *stop;
+    if (sent > 0)
+      head.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  while (offset < end) {
+    auto position = static_cast<off_t>(offset);
+    const ssize_t sent = sendfile(socket, file_, &position, end - offset);
+    if (const auto stop = progress_after(sent))
+      return *stop;
+    offset = static_cast<std::size_t>(position);
+  }
+  return Progress::done;
+}
+
+#else
+
+std::optional<SendableCopy> SendableCopy::make(std::string_view) { return std::nullopt; }
+
+SendableCopy::Progress SendableCopy::send_to(int, std::string_view &, std::size_t &,
+                                             std::size_t) const {
+  return Progress::failed;
+}
+
+#endif
 
 } // namespace kalvor::platform

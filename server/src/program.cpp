@@ -12,6 +12,7 @@
 #include "options.hpp"
 #include "platform.hpp"
 #include "proxy_settings.hpp"
+#include "sendable_files.hpp"
 
 #include <cstdlib>
 #include <thread>
@@ -54,13 +55,15 @@ int run_program(const std::string &program, std::span<const std::string> args) {
   ContentTypes content_types;
   platform::add_system_content_types(content_types);
   const FrontendHandler frontend(std::get<FileTree>(dist), content_types);
+  const SendableFiles sendable_files(embedded_files());
 
   log_line("Serving on http://localhost:" + std::to_string(options.port));
   log_line("API proxy -> " + options.api);
 
   platform::raise_open_file_limit();
-  auto server = HttpServer::listen(loops.first(), options.port, {frontend, forwarder},
-                                   [&loops] { return loops.next_executor(); });
+  auto server =
+      HttpServer::listen(loops.first(), options.port, {frontend, forwarder, sendable_files},
+                         [&loops] { return loops.next_executor(); });
   if (const auto *error = std::get_if<std::string>(&server)) {
     log_line(*error);
     return 1;

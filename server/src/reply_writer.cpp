@@ -3,10 +3,12 @@
 #include "awaitable_tokens.hpp"
 #include "platform.hpp"
 
+#include <boost/beast/core/buffers_range.hpp>
 #include <boost/beast/http/span_body.hpp>
 #include <boost/beast/http/write.hpp>
 
 #include <ctime>
+#include <tuple>
 
 namespace kalvor {
 namespace http = boost::beast::http;
@@ -16,8 +18,46 @@ namespace {
 // streamed in chunks.
 constexpr std::size_t buffered_reply_limit = 2048;
 
+using Response = http::response<http::span_body<const char>>;
+
 bool status_allows_body(unsigned status) {
   return !(status < 200 || status == 204 || status == 304);
+}
+
+std::string serialized_head(Response &response) {
+  std::string head;
+  http::response_serializer<http::span_body<const char>> serializer{response};
+  serializer.split(true);
+  boost::beast::error_code error;
+  while (!error && !serializer.is_header_done()) {
+    serializer.next(error, [&](boost::beast::error_code &, const auto &buffers) {
+      for (const auto buffer : boost::beast::buffers_range_ref(buffers))
+        head.append(static_cast<const char *>(buffer.data()), buffer.size());
+      serializer.consume(boost::beast::buffer_bytes(buffers));
+    });
+  }
+  return head;
+}
+
+boost::asio::awaitable<bool> send_from(boost::beast::tcp_stream &stream, std::string head,
+                                       SendableFiles::Source source, std::size_t size) {
+  auto &socket = stream.socket();
+  boost::beast::error_code error;
+  socket.native_non_blocking(true, error);
+  std::string_view unsent_head = head;
+  std::size_t offset = source.offset;
+  while (!error) {
+    switch (
+        source.copy.send_to(socket.native_handle(), unsent_head, offset, source.offset + size)) {
+    case platform::SendableCopy::Progress::done:
+      co_return true;
+    case platform::SendableCopy::Progress::failed:
+      co_return false;
+    case platform::SendableCopy::Progress::would_block:
+      std::tie(error) = co_await socket.async_wait(socket.wait_write, as_result);
+    }
+  }
+  co_return false;
 }
 
 } // namespace
@@ -38,9 +78,9 @@ std::string http_date_now() {
 }
 
 boost::asio::awaitable<bool> write_reply(boost::beast::tcp_stream &stream, const Reply &reply,
-                                         ReplyContext context) {
+                                         ReplyContext context, const SendableFiles *sendable) {
   const std::string_view bytes = reply.bytes();
-  http::response<http::span_body<const char>> response;
+  Response response;
   response.result(reply.status);
   response.version(context.version);
   for (const auto &field : reply.fields)
@@ -65,6 +105,12 @@ boost::asio::awaitable<bool> write_reply(boost::beast::tcp_stream &stream, const
   if (send_body)
     response.body() = {bytes.data(), bytes.size()};
 
+  // Only a file's own bytes, sent with their length, can come from a held copy.
+  if (send_body && sendable && reply.fixed_length && reply.owned_body.empty()) {
+    if (const auto source = sendable->find(bytes))
+      co_return co_await send_from(stream, serialized_head(response), *source, bytes.size()) &&
+          keep_alive;
+  }
   http::response_serializer<http::span_body<const char>> serializer{response};
   if (!send_body) {
     auto [error, n] = co_await http::async_write_header(stream, serializer, as_result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reply.hpp"
+#include "sendable_files.hpp"
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -21,9 +22,11 @@ struct ReplyContext {
 // The current time as an HTTP date ("Mon, 02 Jan 2006 15:04:05 GMT").
 std::string http_date_now();
 
-// Writes a reply made by the server. Returns whether the connection may carry another request:
-// false on a write error, or when the framing needs the connection closed.
+// Writes a reply made by the server, a body held among the sendable files from there. Returns
+// whether the connection may carry another request: false on a write error, or when the framing
+// needs the connection closed.
 boost::asio::awaitable<bool> write_reply(boost::beast::tcp_stream &stream, const Reply &reply,
-                                         ReplyContext context);
+                                         ReplyContext context,
+                                         const SendableFiles *sendable = nullptr);
 
 } // namespace kalvor

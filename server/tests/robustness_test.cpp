@@ -111,6 +111,22 @@ TEST_F(Robustness, SlowClientsDoNotHoldUpOthers) {
   EXPECT_EQ(slow.read_response()->body, "0123456789");
 }
 
+TEST_F(Robustness, ClientsThatResetDuringLargeFilesDoNotEndTheServer) {
+  std::string pipelined; // answers that are more than the connection's buffers hold
+  for (int i = 0; i < 20; ++i)
+    pipelined += "GET /assets/large.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+  for (int i = 0; i < 30; ++i) {
+    Client client(port());
+    client.socket().set_option(boost::asio::socket_base::receive_buffer_size(4096));
+    client.send(pipelined);
+    char first = 0;
+    boost::asio::read(client.socket(), boost::asio::buffer(&first, 1));
+    client.socket().set_option(boost::asio::socket_base::linger(true, 0));
+    client.socket().close();
+  }
+  expect_still_serving();
+}
+
 void raise_descriptor_limit(rlim_t wanted) {
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);

@@ -136,6 +136,24 @@ TEST_F(Routing, RangesArriveAsSinglePartsMultipartsOr416) {
   EXPECT_EQ(refused.body, "invalid range: failed to overlap\n");
 }
 
+TEST_F(Routing, LargeFilesArriveWholeOrInRangesOnKeptAliveConnections) {
+  const std::string large = fixture("site/assets/large.txt");
+  Client client(port());
+  client.send("GET /assets/large.txt HTTP/1.1\r\nHost: x\r\n\r\n"
+              "GET /assets/large.txt HTTP/1.1\r\nHost: x\r\nRange: bytes=70000-70009\r\n\r\n"
+              "GET /assets/digits.txt HTTP/1.1\r\nHost: x\r\n\r\n");
+  const auto whole = client.read_response();
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->header("Content-Length"), std::to_string(large.size()));
+  EXPECT_TRUE(whole->body == large);
+  const auto part = client.read_response();
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->status, 206u);
+  EXPECT_EQ(part->header("Content-Range"), "bytes 70000-70009/" + std::to_string(large.size()));
+  EXPECT_EQ(part->body, large.substr(70000, 10));
+  EXPECT_EQ(client.read_response()->body, "0123456789");
+}
+
 TEST_F(Routing, ServesIPv6ClientsOnTheSamePort) {
   Client client(port(), "::1");
   client.send("GET / HTTP/1.1\r\nHost: [::1]\r\n\r\n");
