@@ -1,5 +1,7 @@
 #include "backend_url.hpp"
 
+#include "ascii.hpp"
+
 #include "quoted.hpp"
 
 #include <boost/url/parse.hpp>
@@ -8,13 +10,6 @@
 
 namespace kalvor {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 std::string parse_error_text(std::string_view text, const boost::system::error_code &error) {
   std::string reason = error.message();
@@ -31,7 +26,7 @@ std::variant<BackendUrl, std::string> BackendUrl::parse(std::string_view text) {
     return parse_error_text(text, parsed.error());
   const boost::urls::url_view &url = *parsed;
   BackendUrl backend;
-  backend.scheme = lower(url.scheme());
+  backend.scheme = ascii_lower(url.scheme());
   if (url.has_authority()) {
     backend.host = url.host_address();
     backend.host_header = url.encoded_host_and_port();

@@ -1,5 +1,7 @@
 #include "content_types.hpp"
 
+#include "ascii.hpp"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -7,14 +9,6 @@
 
 namespace kalvor {
 namespace {
-
-std::string to_lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-  });
-  return out;
-}
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -64,7 +58,7 @@ bool looks_like_media_type(std::string_view type) {
 // Text types are served as UTF-8 unless they name their charset.
 std::string normalised(std::string_view type) {
   const std::size_t params = type.find(';');
-  std::string out = to_lower(type.substr(0, params));
+  std::string out = ascii_lower(type.substr(0, params));
   if (params != std::string_view::npos)
     out.append(type.substr(params));
   if (out.starts_with("text/") && out.find("charset=") == std::string::npos)
@@ -74,7 +68,7 @@ std::string normalised(std::string_view type) {
 
 // Old registrations call JavaScript plain text; browsers refuse to run a module served so.
 bool is_plain_text_javascript(std::string_view extension, std::string_view type) {
-  return to_lower(extension) == ".js" && type.starts_with("text/plain");
+  return ascii_lower(extension) == ".js" && type.starts_with("text/plain");
 }
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 16> built_in{{
@@ -110,7 +104,7 @@ void ContentTypes::set(std::string_view extension, std::string_view type) {
   if (is_plain_text_javascript(extension, value))
     return;
   exact_[std::string(extension)] = value;
-  lower_[to_lower(extension)] = std::move(value);
+  lower_[ascii_lower(extension)] = std::move(value);
 }
 
 bool ContentTypes::has_exact(std::string_view extension) const {
@@ -146,7 +140,7 @@ void ContentTypes::add_mime_types_file(std::string_view text) {
 std::string_view ContentTypes::by_extension(std::string_view extension) const {
   if (const auto exact = exact_.find(std::string(extension)); exact != exact_.end())
     return exact->second;
-  if (const auto any_case = lower_.find(to_lower(extension)); any_case != lower_.end())
+  if (const auto any_case = lower_.find(ascii_lower(extension)); any_case != lower_.end())
     return any_case->second;
   return {};
 }

@@ -1,5 +1,7 @@
 #include "proxy_settings.hpp"
 
+#include "ascii.hpp"
+
 #include <boost/asio/ip/address.hpp>
 #include <boost/beast/core/detail/base64.hpp>
 #include <boost/url/parse.hpp>
@@ -10,13 +12,6 @@
 
 namespace kalvor {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 std::string first_set(const ProxySettings::Lookup &getenv, const char *upper, const char *lower) {
   for (const char *name : {upper, lower})
@@ -29,7 +24,7 @@ std::vector<std::string> split_list(std::string_view list) {
   std::vector<std::string> entries;
   while (!list.empty()) {
     const std::size_t comma = list.find(',');
-    std::string entry = lower(list.substr(0, comma));
+    std::string entry = ascii_lower(list.substr(0, comma));
     entry.erase(0, entry.find_first_not_of(" \t"));
     entry.erase(entry.find_last_not_of(" \t") + 1);
     if (!entry.empty())
@@ -102,7 +97,7 @@ bool entry_matches(std::string entry, const std::string &host, const std::string
     const auto entry_address = as_address(entry);
     return entry_address && *entry_address == *address;
   }
-  const std::string name = lower(host);
+  const std::string name = ascii_lower(host);
   if (entry.front() == '.')
     return name.ends_with(entry) || name == entry.substr(1);
   return name == entry || name.ends_with("." + entry);
@@ -113,7 +108,7 @@ std::variant<ProxyServer, std::string> parse_proxy(const std::string &text) {
   const auto url = boost::urls::parse_uri(with_scheme);
   if (!url)
     return "invalid proxy address " + text + ": " + url.error().message();
-  if (lower(url->scheme()) != "http")
+  if (ascii_lower(url->scheme()) != "http")
     return "proxy scheme " + std::string(url->scheme()) + " is not supported";
   ProxyServer proxy{url->host_address(), url->has_port() ? std::string(url->port()) : "80", {}};
   if (url->has_userinfo())
@@ -124,7 +119,7 @@ std::variant<ProxyServer, std::string> parse_proxy(const std::string &text) {
 } // namespace
 
 bool is_loopback_host(std::string_view host) {
-  if (lower(host) == "localhost")
+  if (ascii_lower(host) == "localhost")
     return true;
   const auto address = as_address(host);
   return address && address->is_loopback();
