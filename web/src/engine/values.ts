@@ -12,12 +12,17 @@ export function isFormula(content: Content): content is string {
   return typeof content === "string" && content.startsWith("=");
 }
 
+// `Number()` also reads "0X", "0O" and "0B", but texts only know the lower-case prefixes;
+// `\s` is the same whitespace set that `Number()` strips.
+const UPPER_CASE_RADIX_PREFIX = /^\s*0[XOB]/;
+
 /** Number form. `Number()` strips exactly the whitespace set the language names. */
 export function toNumber(value: Value): number {
   if (typeof value === "number") return value;
   if (value === undefined) return NaN;
   if (typeof value === "boolean") return value ? 1 : 0;
-  return Number(toText(value));
+  const text = toText(value);
+  return UPPER_CASE_RADIX_PREFIX.test(text) ? NaN : Number(text);
 }
 
 /** Text form. `String()` of a number is the shortest round-trip decimal. */
