@@ -132,6 +132,9 @@ private:
                       hosts ? "too many Host headers" : "missing required Host header");
       co_return false;
     }
+    // "OPTIONS *" asks about the server itself, so it reaches neither handler.
+    if (parser.method() == "OPTIONS" && parser.target() == "*")
+      co_return co_await answer(parser, status_only(200));
     const std::optional<RequestTarget> target = parse_request_target(parser.target());
     if (!target) {
       co_await refuse(stream_, "400 Bad Request", "invalid request target");

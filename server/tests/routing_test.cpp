@@ -85,6 +85,13 @@ TEST_F(Routing, ClientRoutesGetTheStartPageWhateverTheMethod) {
   }
 }
 
+TEST_F(Routing, OptionsForTheWholeServerIsAnsweredWithAnEmptyOk) {
+  const Response response = request(port(), "OPTIONS", "*");
+  EXPECT_EQ(response.status, 200u);
+  EXPECT_EQ(response.header("Content-Length"), "0");
+  EXPECT_TRUE(response.body.empty());
+}
+
 TEST_F(Routing, NonCanonicalPathsAreRedirectedWithTheQueryKept) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"/api", "/api/"},     {"/api?x=1", "/api/?x=1"},
