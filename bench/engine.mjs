@@ -2,6 +2,8 @@
 // Run from the repository root after `npm install` in web/:  node bench/engine.mjs
 // It bundles the engine for node with rolldown (installed with Vite), runs each workload on
 // both engines and prints median times and the ratio ours / HyperFormula (goal: <= 0.5).
+// Each engine runs in a worker thread of its own, so that neither pays for collecting the
+// other's garbage: sharing one heap made the smaller engine's edits look several times slower.
 
 import { createRequire } from "node:module";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -10,6 +12,12 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { setFlagsFromString } from "node:v8";
 import { runInNewContext } from "node:vm";
+import {
+  isMainThread,
+  parentPort,
+  Worker,
+  workerData,
+} from "node:worker_threads";
 
 // Collect garbage before each measured run, so that one run does not pay for the last.
 setFlagsFromString("--expose-gc");
@@ -18,7 +26,6 @@ const collectGarbage = runInNewContext("gc");
 const webRequire = createRequire(
   new URL("../web/package.json", import.meta.url),
 );
-const { HyperFormula } = webRequire("hyperformula");
 
 const ROWS = 150;
 const COLS = 26;
@@ -133,6 +140,7 @@ function ours(Workbook) {
 }
 
 function theirs() {
+  const { HyperFormula } = webRequire("hyperformula");
   return {
     load(data) {
       return HyperFormula.buildFromSheets(data.arrays, LICENSE);
@@ -171,22 +179,6 @@ function runOnce(api, { prepare = () => undefined, measure }, run) {
   const elapsed = performance.now() - start;
   api.dispose(made ?? prepared);
   return elapsed;
-}
-
-/** Median times of both engines, their runs taken in turns so that both meet the same load. */
-function compare(ourWorkload, theirWorkload) {
-  const mine = [];
-  const other = [];
-  for (let run = 0; run < WARMUP_RUNS + RUNS; run++) {
-    const [a, b] = [
-      runOnce(ourApi, ourWorkload, run),
-      runOnce(theirApi, theirWorkload, run),
-    ];
-    if (run < WARMUP_RUNS) continue;
-    mine.push(a);
-    other.push(b);
-  }
-  return [median(mine), median(other)];
 }
 
 const loaded = (data) => (api) => {
@@ -230,6 +222,16 @@ function workloads(sumsFor) {
       measure: (api) => loaded(sumsFor(api))(api),
     },
     {
+      name: "100 edits of L!A1, each recomputing the 3900 chained cells",
+      prepare: loaded(fullWorkbook),
+      measure: (api, engine, run) => {
+        for (let edit = 0; edit < 100; edit++) {
+          api.edit(engine, "L", 0, 0, run * 100 + edit);
+          api.readAll(engine);
+        }
+      },
+    },
+    {
       name: "100 single edits of L, each followed by reading every value",
       prepare: loaded(fullWorkbook),
       measure: (api, engine, run) => {
@@ -258,54 +260,116 @@ function workloads(sumsFor) {
   ];
 }
 
-function checkAgreement(ourApi, theirApi) {
-  for (const [data, sheet, row, col] of [
+/** The value of a few cells that both engines must agree on. */
+function agreementValues(api) {
+  return [
     [fullWorkbook, "R", ROWS - 1, COLS - 1],
     [fullWorkbook, "R", 20, 7],
     [fanOutWorkbook, "L", 100, 3],
-  ]) {
-    const mine = ourApi.load(data);
-    const other = theirApi.load(data);
-    const [a, b] = [
-      ourApi.read(mine, sheet, row, col),
-      theirApi.read(other, sheet, row, col),
-    ];
-    theirApi.dispose(other);
-    if (Math.abs(a - b) > Math.abs(b) * 1e-9) {
-      throw new Error(
-        `engines disagree on ${sheet}!${address(row, col)}: ${a} vs ${b}`,
-      );
-    }
-  }
+  ].map(([data, sheet, row, col]) => {
+    const engine = api.load(data);
+    const value = api.read(engine, sheet, row, col);
+    api.dispose(engine);
+    return { cell: `${sheet}!${address(row, col)}`, value };
+  });
 }
 
-const { Workbook } = await loadEngine();
-const ourApi = ours(Workbook);
-const theirApi = theirs();
-checkAgreement(ourApi, theirApi);
+function checkAgreement(mine, other) {
+  mine.forEach(({ cell, value }, index) => {
+    const theirs = other[index].value;
+    if (Math.abs(value - theirs) > Math.abs(theirs) * 1e-9) {
+      throw new Error(`engines disagree on ${cell}: ${value} vs ${theirs}`);
+    }
+  });
+}
 
-const ourWorkloads = workloads(() => ourSums);
-const theirWorkloads = workloads(() => theirSums);
-console.log(
-  `median of ${RUNS} runs (after ${WARMUP_RUNS} warm-up runs), milliseconds`,
-);
-console.log(
-  [
-    "workload".padEnd(64),
-    "ours".padStart(9),
-    "HF".padStart(9),
-    "ratio".padStart(7),
-  ].join(""),
-);
-ourWorkloads.forEach((workload, index) => {
-  const [mine, other] = compare(workload, theirWorkloads[index]);
-  const ratio = (mine / other).toFixed(2);
+/** One engine's side: answers the main thread's requests for single measured runs. */
+async function serveEngine(engine) {
+  const api =
+    engine === "ours" ? ours((await loadEngine()).Workbook) : theirs();
+  const list = workloads(() => (engine === "ours" ? ourSums : theirSums));
+  parentPort.on("message", (request) => {
+    if (request.kind === "agreement") {
+      parentPort.postMessage(agreementValues(api));
+    } else {
+      parentPort.postMessage(runOnce(api, list[request.workload], request.run));
+    }
+  });
+  parentPort.postMessage("ready");
+}
+
+function startEngine(engine) {
+  const worker = new Worker(new URL(import.meta.url), {
+    workerData: { engine },
+  });
+  const replies = [];
+  const waiting = [];
+  worker.on("message", (message) =>
+    waiting.length > 0 ? waiting.shift()(message) : replies.push(message),
+  );
+  worker.on("error", (error) => {
+    console.error(error);
+    process.exit(1);
+  });
+  const next = () =>
+    replies.length > 0
+      ? Promise.resolve(replies.shift())
+      : new Promise((resolve) => waiting.push(resolve));
+  const ask = (request) => {
+    worker.postMessage(request);
+    return next();
+  };
+  return next().then(() => ({ ask, stop: () => worker.terminate() }));
+}
+
+/** Median times of both engines, their runs taken in turns so that both meet the same load. */
+async function compare(mine, other, workload) {
+  const ourTimes = [];
+  const theirTimes = [];
+  for (let run = 0; run < WARMUP_RUNS + RUNS; run++) {
+    const a = await mine.ask({ workload, run });
+    const b = await other.ask({ workload, run });
+    if (run < WARMUP_RUNS) continue;
+    ourTimes.push(a);
+    theirTimes.push(b);
+  }
+  return [median(ourTimes), median(theirTimes)];
+}
+
+async function main() {
+  const [mine, other] = await Promise.all([
+    startEngine("ours"),
+    startEngine("theirs"),
+  ]);
+  checkAgreement(
+    await mine.ask({ kind: "agreement" }),
+    await other.ask({ kind: "agreement" }),
+  );
+  console.log(
+    `median of ${RUNS} runs (after ${WARMUP_RUNS} warm-up runs), milliseconds`,
+  );
   console.log(
     [
-      workload.name.padEnd(64),
-      mine.toFixed(2).padStart(9),
-      other.toFixed(2).padStart(9),
-      ratio.padStart(7),
+      "workload".padEnd(64),
+      "ours".padStart(9),
+      "HF".padStart(9),
+      "ratio".padStart(7),
     ].join(""),
   );
-});
+  const names = workloads(() => ourSums).map((workload) => workload.name);
+  for (const [index, name] of names.entries()) {
+    const [a, b] = await compare(mine, other, index);
+    console.log(
+      [
+        name.padEnd(64),
+        a.toFixed(2).padStart(9),
+        b.toFixed(2).padStart(9),
+        (a / b).toFixed(2).padStart(7),
+      ].join(""),
+    );
+  }
+  await Promise.all([mine.stop(), other.stop()]);
+}
+
+if (isMainThread) await main();
+else await serveEngine(workerData.engine);
