@@ -11,7 +11,9 @@ vi.mock("@/designer/InterfaceEditorPage", () => ({
   InterfaceEditorPage: () => <p>интерфейс</p>,
 }));
 vi.mock("@/protocol/ProtocolPage", () => ({ ProtocolPage: () => <p>протокол</p> }));
-vi.mock("@/standards/StandardsPage", () => ({ StandardsPage: () => <p>эталоны</p> }));
+vi.mock("@/standards/StandardsManagementPage", () => ({
+  StandardsManagementPage: () => <p>эталоны</p>,
+}));
 vi.mock("@/stores/GroupProvider", () => ({
   GroupProvider: ({ children }: { children: ReactNode }) => <section>{children}</section>,
 }));

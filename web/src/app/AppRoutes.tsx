@@ -5,7 +5,7 @@ import { RequireAdmin } from "@/app/RequireAdmin";
 import { TemplatesPage } from "@/catalogue/TemplatesPage";
 import { InterfaceEditorPage } from "@/designer/InterfaceEditorPage";
 import { ProtocolPage } from "@/protocol/ProtocolPage";
-import { StandardsPage } from "@/standards/StandardsPage";
+import { StandardsManagementPage } from "@/standards/StandardsManagementPage";
 import { GroupProvider } from "@/stores/GroupProvider";
 import { TemplateEditorPage } from "@/workbook/TemplateEditorPage";
 
@@ -41,7 +41,7 @@ export function AppRoutes() {
           }
         />
         <Route path="templates/:templateId/protocols" element={<ProtocolPage />} />
-        <Route path="standards-management" element={<StandardsPage />} />
+        <Route path="standards-management" element={<StandardsManagementPage />} />
       </Route>
     </Routes>
   );
