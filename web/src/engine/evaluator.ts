@@ -1,4 +1,4 @@
-import { parseFormula, type EvaluationContext, type ParsedFormula } from "./formula";
+import { parseFormula, unknownName, type EvaluationContext, type ParsedFormula } from "./formula";
 import type { FormulaNode, RangeNode, ReferenceNode } from "./parser";
 import type { GridPoint } from "./tokenizer";
 import { addValues, isTruthy, leadingNumber, toNumber, toText, type Value } from "./values";
@@ -21,6 +21,8 @@ export function evaluateParsed(
   context: EvaluationContext,
 ): Value {
   if (!formula.root) throw formula.syntaxError;
+  const unknown = unknownName(formula, context);
+  if (unknown) throw new FormulaEvaluationError(unknown);
   return new Evaluation(sheet, context).run(formula.root);
 }
 

@@ -24,24 +24,42 @@ export interface ParsedFormula {
   root: FormulaNode | null;
   syntaxError: Error | null;
   tokens: Token[];
-  /** Upper-cased names of the random functions it calls, whether or not the table has them. */
-  randomCalls: string[];
+  /** Upper-cased names of the functions it calls, whether or not the table has them. */
+  calledFunctions: string[];
+  /** The sheets its references and ranges name explicitly. */
+  namedSheets: string[];
 }
 
 export const VOLATILE_FUNCTIONS: ReadonlySet<string> = new Set(["СЛУЧ", "СЛУЧМЕЖДУ", "СЛУЧДР"]);
 
 export function parseFormula(body: string): ParsedFormula {
   const tokens = tokenize(body);
-  const randomCalls: string[] = [];
+  const calledFunctions = new Set<string>();
+  const namedSheets = new Set<string>();
   for (const token of tokens) {
-    const name = token.kind === "function" ? token.name.toUpperCase() : "";
-    if (VOLATILE_FUNCTIONS.has(name)) randomCalls.push(name);
+    if (token.kind === "function") calledFunctions.add(token.name.toUpperCase());
+    else if ((token.kind === "reference" || token.kind === "range") && token.sheet !== null)
+      namedSheets.add(token.sheet);
   }
+  const names = { calledFunctions: [...calledFunctions], namedSheets: [...namedSheets] };
   try {
-    return { body, root: parseTokens(tokens), syntaxError: null, tokens, randomCalls };
+    return { body, root: parseTokens(tokens), syntaxError: null, tokens, ...names };
   } catch (error) {
-    return { body, root: null, syntaxError: error as Error, tokens, randomCalls };
+    return { body, root: null, syntaxError: error as Error, tokens, ...names };
   }
+}
+
+/**
+ * Why a formula that parses is still not one of this workbook's: a function the table does not
+ * hold, or a sheet the workbook does not hold. Such a formula fails as a whole, also where that
+ * part would never be evaluated, so that a typing error shows at once instead of when a
+ * condition changes.
+ */
+export function unknownName(formula: ParsedFormula, context: EvaluationContext): string | null {
+  const fn = formula.calledFunctions.find((name) => !context.functions.has(name));
+  if (fn !== undefined) return `unknown function ${fn}`;
+  const sheet = formula.namedSheets.find((name) => !context.hasSheet(name));
+  return sheet === undefined ? null : `Sheet "${sheet}" not found`;
 }
 
 const namesBySheet = new Map<string, string[]>();
@@ -86,7 +104,9 @@ export function forEachPrecedentArea(
 }
 
 export function callsVolatile(formula: ParsedFormula, functions: FunctionTable): boolean {
-  return formula.randomCalls.some((name) => functions.has(name));
+  return formula.calledFunctions.some(
+    (name) => VOLATILE_FUNCTIONS.has(name) && functions.has(name),
+  );
 }
 
 export function formulaPrecedents(
