@@ -34,19 +34,22 @@ export const VOLATILE_FUNCTIONS: ReadonlySet<string> = new Set(["СЛУЧ", "С�
 
 export function parseFormula(body: string): ParsedFormula {
   const tokens = tokenize(body);
-  const calledFunctions = new Set<string>();
-  const namedSheets = new Set<string>();
+  // Short lists rather than sets: a formula names few of either, and thousands are read at once.
+  const names = { calledFunctions: [] as string[], namedSheets: [] as string[] };
   for (const token of tokens) {
-    if (token.kind === "function") calledFunctions.add(token.name.toUpperCase());
+    if (token.kind === "function") addOnce(names.calledFunctions, token.name.toUpperCase());
     else if ((token.kind === "reference" || token.kind === "range") && token.sheet !== null)
-      namedSheets.add(token.sheet);
+      addOnce(names.namedSheets, token.sheet);
   }
-  const names = { calledFunctions: [...calledFunctions], namedSheets: [...namedSheets] };
   try {
     return { body, root: parseTokens(tokens), syntaxError: null, tokens, ...names };
   } catch (error) {
     return { body, root: null, syntaxError: error as Error, tokens, ...names };
   }
+}
+
+function addOnce(list: string[], item: string): void {
+  if (!list.includes(item)) list.push(item);
 }
 
 /**
