@@ -1,0 +1,111 @@
+import type { Locator, Page } from "@playwright/test";
+import { expect, test } from "./fixtures";
+
+const DAY_MS = 86_400_000;
+const dayFromNow = (days: number) =>
+  new Date(Date.now() + days * DAY_MS).toISOString().slice(0, 10);
+
+interface StandardFields {
+  name: string;
+  protocol_name: string;
+  registry_number: string;
+  range: string;
+  accuracy: string;
+  valid_until: string;
+}
+
+async function fill(dialog: Locator, fields: Partial<StandardFields>): Promise<void> {
+  const labels: Record<keyof StandardFields, string> = {
+    name: "Название",
+    protocol_name: "Протокольное название",
+    registry_number: "Номер в реестре",
+    range: "Диапазон",
+    accuracy: "Точность",
+    valid_until: "Действует до",
+  };
+  for (const [field, value] of Object.entries(fields)) {
+    await dialog.getByLabel(labels[field as keyof StandardFields], { exact: true }).fill(value);
+  }
+}
+
+const row = (page: Page, text: string) =>
+  page.getByRole("list", { name: "Эталоны" }).getByRole("listitem").filter({ hasText: text });
+
+test("a standard is created, found, edited and deleted, and marked when due in 30 days", async ({
+  page,
+}) => {
+  const unique = `${Date.now()}`;
+  const fields: StandardFields = {
+    name: `Гиря эталонная ${unique}`,
+    protocol_name: `ГЭ-${unique}`,
+    registry_number: `ГРСИ ${unique}`,
+    range: "1-5 кг",
+    accuracy: "±0.5 мг",
+    valid_until: dayFromNow(30),
+  };
+  await page.goto("/standards-management");
+  await expect(page.getByRole("heading", { name: "Управление эталонами" })).toBeVisible();
+  const countBefore = Number(
+    (await page.getByText(/^Всего эталонов: \d+$/).textContent())?.match(/\d+/)?.[0],
+  );
+
+  await page.getByRole("button", { name: "Создать эталон" }).click();
+  const createDialog = page.getByRole("dialog", { name: "Создать эталон" });
+  // The browser refuses a form with empty required inputs; nothing reaches the backend.
+  await createDialog.getByRole("button", { name: "Сохранить" }).click();
+  await expect(createDialog).toBeVisible();
+  await fill(createDialog, fields);
+  await createDialog.getByRole("button", { name: "Сохранить" }).click();
+  await expect(page.getByText("Эталон успешно создан")).toBeVisible();
+  await expect(createDialog).toBeHidden();
+  await expect(page.getByText(`Всего эталонов: ${countBefore + 1}`)).toBeVisible();
+  await expect(row(page, fields.protocol_name).getByText("Истекает")).toBeVisible();
+
+  const search = page.getByRole("searchbox", { name: "Поиск эталонов" });
+  await search.fill(`грси ${unique}`);
+  await expect(page.getByRole("list", { name: "Эталоны" }).getByRole("listitem")).toHaveCount(1);
+  await search.fill(`нет такого ${unique}`);
+  await expect(page.getByText("Эталоны не найдены")).toBeVisible();
+  await expect(page.getByText(`Всего эталонов: ${countBefore + 1}`)).toBeVisible();
+  await search.fill(unique);
+
+  await page.getByRole("button", { name: `Редактировать эталон ${fields.protocol_name}` }).click();
+  const editDialog = page.getByRole("dialog", { name: "Редактировать эталон" });
+  await expect(editDialog.getByLabel("Название", { exact: true })).toHaveValue(fields.name);
+  await fill(editDialog, { accuracy: "±0.1 мг", valid_until: dayFromNow(365) });
+  await editDialog.getByRole("button", { name: "Сохранить" }).click();
+  await expect(page.getByText("Эталон успешно обновлен")).toBeVisible();
+  await expect(row(page, fields.protocol_name)).toContainText("±0.1 мг");
+  await expect(row(page, fields.protocol_name).getByText("Истекает")).toHaveCount(0);
+
+  await page.reload();
+  await page.getByRole("searchbox", { name: "Поиск эталонов" }).fill(unique);
+  await expect(row(page, fields.protocol_name)).toContainText("±0.1 мг");
+
+  await page.getByRole("button", { name: `Удалить эталон ${fields.protocol_name}` }).click();
+  const deleteDialog = page.getByRole("dialog", { name: "Удалить эталон?" });
+  await expect(deleteDialog).toContainText(
+    `Вы действительно хотите удалить эталон ${fields.name}?`,
+  );
+  await deleteDialog.getByRole("button", { name: "Удалить" }).click();
+  await expect(page.getByText("Эталон успешно удален")).toBeVisible();
+  await expect(deleteDialog).toBeHidden();
+  await expect(page.getByText("Эталоны не найдены")).toBeVisible();
+  await expect(page.getByText(`Всего эталонов: ${countBefore}`)).toBeVisible();
+});
+
+test("every control is reachable from the keyboard", async ({ page }) => {
+  await page.goto("/standards-management");
+  await expect(page.getByRole("heading", { name: "Управление эталонами" })).toBeVisible();
+  await page.keyboard.press("Tab");
+  await expect(page.getByRole("button", { name: "Создать эталон" })).toBeFocused();
+  await page.keyboard.press("Tab");
+  await expect(page.getByRole("searchbox", { name: "Поиск эталонов" })).toBeFocused();
+  await page.keyboard.press("Shift+Tab");
+  await page.keyboard.press("Enter");
+  const dialog = page.getByRole("dialog", { name: "Создать эталон" });
+  await expect(dialog).toBeVisible();
+  await expect(dialog.getByLabel("Название", { exact: true })).toBeFocused();
+  await page.keyboard.press("Escape");
+  await expect(dialog).toBeHidden();
+});
