@@ -1,7 +1,8 @@
 import { registerElementType } from "./registry";
+import { selectElement } from "./select/selectElement";
 import { textElement } from "./text/textElement";
 
-const BUILT_IN_KINDS = [textElement];
+const BUILT_IN_KINDS = [textElement, selectElement];
 
 // Runs once before the first render, so every page finds all kinds. The settings dialog lists
 // the kinds in registration order: text, select, note, button_group, standards,
