@@ -10,6 +10,9 @@ vi.mock("@/workbook/TemplateEditorPage", () => ({ TemplateEditorPage: () => <p>�
 vi.mock("@/designer/InterfaceEditorPage", () => ({
   InterfaceEditorPage: () => <p>интерфейс</p>,
 }));
+vi.mock("@/protocol/archive/ProtocolArchivePage", () => ({
+  ProtocolArchivePage: () => <p>архив</p>,
+}));
 vi.mock("@/protocol/ProtocolPage", () => ({ ProtocolPage: () => <p>протокол</p> }));
 vi.mock("@/standards/StandardsManagementPage", () => ({
   StandardsManagementPage: () => <p>эталоны</p>,
@@ -47,6 +50,7 @@ describe("route table", () => {
     ["/templates/", "каталог"],
     ["/Standards-Management", "эталоны"],
     ["/templates/5/protocols", "протокол"],
+    ["/protocols", "архив"],
   ])("%s opens the %s page inside the layout shell without a login", (path, page) => {
     renderAt(path);
     expect(location()).toBe(path);

@@ -4,6 +4,7 @@ import { LoginPage } from "@/app/LoginPage";
 import { RequireAdmin } from "@/app/RequireAdmin";
 import { TemplatesPage } from "@/catalogue/TemplatesPage";
 import { InterfaceEditorPage } from "@/designer/InterfaceEditorPage";
+import { ProtocolArchivePage } from "@/protocol/archive/ProtocolArchivePage";
 import { ProtocolPage } from "@/protocol/ProtocolPage";
 import { StandardsManagementPage } from "@/standards/StandardsManagementPage";
 import { GroupProvider } from "@/stores/GroupProvider";
@@ -41,6 +42,7 @@ export function AppRoutes() {
           }
         />
         <Route path="templates/:templateId/protocols" element={<ProtocolPage />} />
+        <Route path="protocols" element={<ProtocolArchivePage />} />
         <Route path="standards-management" element={<StandardsManagementPage />} />
       </Route>
     </Routes>

@@ -70,7 +70,7 @@ export function StandardsManagementPage() {
           Создать эталон
         </Button>
       </header>
-      <main className="flex-1 space-y-6 overflow-auto p-6">
+      <div className="flex-1 space-y-6 overflow-auto p-6">
         <div className="relative max-w-md">
           <Search
             aria-hidden
@@ -99,7 +99,7 @@ export function StandardsManagementPage() {
         ) : (
           <EmptyState search={search} />
         )}
-      </main>
+      </div>
       <StandardFormDialog
         open={creating}
         isSaving={create.isPending}
