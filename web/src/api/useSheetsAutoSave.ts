@@ -19,7 +19,8 @@ export interface SheetsAutoSave {
   lastSaveError: string | null;
   lastSavedRevision: number;
   sheets: Record<string, SavedSheet>;
-  manualSave: () => Promise<void>;
+  /** Resolves to false when the save failed, so that a caller about to leave can stay. */
+  manualSave: () => Promise<boolean>;
   loadSavedSheets: () => SheetCellMaps;
   loadSheets: () => Promise<Record<string, SavedSheet>>;
   getCurrentData: () => SheetCellMaps;
@@ -72,10 +73,10 @@ export function useSheetsAutoSave(
   const { mutateAsync: update } = updateMutation;
   const saveSheets = useCallback(
     // `revisionAtStart` is recorded as saved once every request has succeeded.
-    async (data: SheetCellMaps, revisionAtStart: number) => {
-      if (!templateId) return;
+    async (data: SheetCellMaps, revisionAtStart: number): Promise<boolean> => {
+      if (!templateId) return true;
       const names = [...new Set([...Object.keys(data), ...Object.keys(sheets)])];
-      if (names.length === 0) return;
+      if (names.length === 0) return true;
       setLastSaveError(null);
       const requests = names.map((name) => {
         const cells = data[name] ?? {};
@@ -87,10 +88,12 @@ export function useSheetsAutoSave(
       try {
         await Promise.all(requests);
         setLastSavedRevision(revisionAtStart);
+        return true;
       } catch (error) {
         const message = (error instanceof Error && error.message) || "Неизвестная ошибка";
         setLastSaveError(message);
         console.error("❌ Ошибка при сохранении листов:", message);
+        return false;
       }
     },
     [templateId, sheets, create, update],
@@ -126,7 +129,7 @@ export function useSheetsAutoSave(
 
   const manualSave = useCallback(async () => {
     const data = getCurrentData();
-    if (!isEmpty(data)) await saveSheets(data, revision);
+    return isEmpty(data) ? true : saveSheets(data, revision);
   }, [getCurrentData, saveSheets, revision]);
 
   const loadSavedSheets = useCallback(

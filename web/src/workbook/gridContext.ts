@@ -1,0 +1,33 @@
+import type { Content, SheetType, Value } from "@/engine";
+import type { GridStore } from "./gridStore";
+
+/** The engine operations the grid's commands use. */
+export interface GridEngine {
+  getCellValue: (sheet: string, row: number, col: number) => Value;
+  getCellRawValue: (sheet: string, row: number, col: number) => string;
+  setCellValueWithoutRecalc: (sheet: string, row: number, col: number, value: Content) => void;
+  updateRevision: () => void;
+  debouncedRecalc: () => void;
+}
+
+export interface GridClipboard {
+  writeText: (text: string) => Promise<void>;
+  readText: () => Promise<string>;
+}
+
+/** The DOM the commands move the focus to; the components register their elements here. */
+export interface GridFocus {
+  registerPane: (sheet: SheetType, element: HTMLElement | null) => void;
+  registerFormulaInput: (element: HTMLInputElement | null) => void;
+  focusPane: (sheet: SheetType) => void;
+  isFormulaInput: (element: EventTarget | null) => boolean;
+  /** True while the formula bar's input holds the focus. */
+  formulaBarHasFocus: () => boolean;
+}
+
+export interface GridContext {
+  store: GridStore;
+  engine: GridEngine;
+  clipboard: GridClipboard;
+  focus: GridFocus;
+}

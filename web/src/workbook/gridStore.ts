@@ -1,0 +1,107 @@
+import type { CellPosition, SelectionRange, SheetType } from "@/engine";
+import { COLS, DEFAULT_COLUMN_WIDTH } from "./gridConstants";
+import type { HighlightLookup } from "./highlightLookup";
+
+export type EditSource = "cell" | "formula";
+
+export interface EditingState {
+  active: boolean;
+  text: string;
+  source: EditSource;
+  /** Started by typing a character: the arrow keys then commit and move, as in a new entry. */
+  byTyping: boolean;
+  /** Raised whenever the editor must take the focus and put its caret at `caretAt`. */
+  caretRequest: number;
+  /** A position in the text, or null for its end. */
+  caretAt: number | null;
+}
+
+export interface CopiedCell {
+  row: number;
+  col: number;
+  value: string;
+  rawValue: string;
+}
+
+export interface CopiedCells {
+  data: CopiedCell[];
+  sourceSheet: SheetType;
+  isCut: boolean;
+}
+
+export interface GridState {
+  activeSheet: SheetType;
+  /** One selected cell for both sheets, shown on the active one. */
+  selected: CellPosition | null;
+  multiSelection: SelectionRange[];
+  dragStart: CellPosition | null;
+  editing: EditingState;
+  highlights: HighlightLookup;
+  copied: CopiedCells | null;
+  /** "row:col" of every copied cell, for drawing the marks. */
+  copiedKeys: ReadonlySet<string>;
+  widths: Record<SheetType, number[]>;
+  /** The report sheet's share of the width; the calculations sheet has the rest. */
+  ratio: number;
+  /** Counts the user's edits, to tell whether anything changed since the last save. */
+  editCount: number;
+}
+
+export const NO_KEYS: ReadonlySet<string> = new Set();
+
+export const NOT_EDITING: EditingState = {
+  active: false,
+  text: "",
+  source: "cell",
+  byTyping: false,
+  caretRequest: 0,
+  caretAt: null,
+};
+
+export function initialGridState(): GridState {
+  return {
+    activeSheet: "report",
+    selected: null,
+    multiSelection: [],
+    dragStart: null,
+    editing: NOT_EDITING,
+    highlights: new Map(),
+    copied: null,
+    copiedKeys: NO_KEYS,
+    widths: {
+      report: Array<number>(COLS).fill(DEFAULT_COLUMN_WIDTH),
+      calculations: Array<number>(COLS).fill(DEFAULT_COLUMN_WIDTH),
+    },
+    ratio: 0.5,
+    editCount: 0,
+  };
+}
+
+export function copiedKey(row: number, col: number): string {
+  return `${row}:${col}`;
+}
+
+export function copiedKeysOf(copied: CopiedCells | null): ReadonlySet<string> {
+  return copied ? new Set(copied.data.map(({ row, col }) => copiedKey(row, col))) : NO_KEYS;
+}
+
+/**
+ * The grid's screen state outside React: cells subscribe to the parts they draw, so a change of
+ * one cell's state redraws that cell and not the sheet.
+ */
+export class GridStore {
+  private state: GridState = initialGridState();
+  private readonly listeners = new Set<() => void>();
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  getState = (): GridState => this.state;
+
+  update(change: Partial<GridState>): void {
+    this.state = { ...this.state, ...change };
+    this.listeners.forEach((listener) => listener());
+  }
+}
