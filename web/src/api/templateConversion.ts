@@ -29,6 +29,8 @@ export interface Template {
   order?: number;
   createdAt: Date;
   updatedAt: Date;
+  /** `updated_at` exactly as the backend sent it: the version a checked write names. */
+  version?: string;
   attributes?: TemplateAttributeValue[];
   excelFile?: File;
   excelData?: CellMap;
@@ -70,6 +72,7 @@ export function templateFromWire(wire: TemplateWire): Template {
     group_id: wire.group_id,
     createdAt: new Date(wire.created_at),
     updatedAt: new Date(wire.updated_at),
+    version: wire.updated_at,
   };
   if (wire.description) template.description = wire.description;
   if (wire.order !== null && wire.order !== undefined) template.order = wire.order;

@@ -1,5 +1,6 @@
 import { ADMIN_AUTH_KEY } from "@/app/adminAuth";
-import { json, networkFailure, reply, sent, startMockApi, status } from "./mockApi";
+import { http } from "msw";
+import { json, mockServer, networkFailure, reply, sent, startMockApi, status } from "./mockApi";
 import {
   apiCopyTemplate,
   apiCreateTemplate,
@@ -8,6 +9,7 @@ import {
   apiGetTemplateWithAttributes,
   apiListTemplates,
   apiPatchTemplate,
+  TemplateVersionConflict,
 } from "./templates";
 
 startMockApi();
@@ -135,4 +137,39 @@ it("writes the refused PATCH answer's text to the console before failing", async
   reply("PATCH", "/templates/t1", () => new Response("bad order", { status: 400 }));
   await expect(apiPatchTemplate("t1", { name: "x" })).rejects.toThrow();
   expect(consoleLog).toHaveBeenCalledWith("🌐 PATCH API error response:", "bad order");
+});
+
+describe("the version check of apiPatchTemplate", () => {
+  function answerWith(response: () => Response) {
+    const seen: (string | null)[] = [];
+    mockServer.use(
+      http.patch("*/api/templates/t1", ({ request }) => {
+        seen.push(request.headers.get("If-Match"));
+        return response();
+      }),
+    );
+    return seen;
+  }
+
+  it("names the version read in If-Match only when given one", async () => {
+    const seen = answerWith(() => json({ id: "t1", success: true, updated_at: "v2" }));
+    await apiPatchTemplate("t1", { name: "x" }, { ifMatch: "2026-01-01T00:00:00.000Z" });
+    await apiPatchTemplate("t1", { name: "x" });
+    expect(seen).toEqual(['"2026-01-01T00:00:00.000Z"', null]);
+  });
+
+  it.each([
+    ["the backend's message", { message: "Шаблон изменён другим администратором" }],
+    ["a fixed message when the answer has none", {}],
+  ])("fails on 412 with a TemplateVersionConflict carrying %s", async (_, answer) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    answerWith(() => json(answer, 412));
+    const failure = apiPatchTemplate("t1", { name: "x" }, { ifMatch: "v1" });
+    await expect(failure).rejects.toBeInstanceOf(TemplateVersionConflict);
+    await expect(failure).rejects.toThrow(
+      "message" in answer
+        ? answer.message
+        : "Шаблон изменён в другом окне или другим администратором",
+    );
+  });
 });

@@ -1,6 +1,14 @@
 import type { InterfaceElement } from "@/elements/types";
 import type { AttributeValueWire, TemplateAttributeValue } from "./attributes";
-import { apiFetch, isSuccess, JSON_HEADERS, jsonRequest, readJson, wrapFailure } from "./http";
+import {
+  apiFetch,
+  isSuccess,
+  JSON_HEADERS,
+  jsonRequest,
+  readJson,
+  statusMessage,
+  wrapFailure,
+} from "./http";
 
 // One template as the backend returns it; elements are keyed by element id.
 export interface TemplateWire {
@@ -102,22 +110,67 @@ export function apiCreateTemplate(body: TemplateWriteBody): Promise<{ id: string
   );
 }
 
-export function apiPatchTemplate(id: string, body: TemplatePatchBody): Promise<unknown> {
-  return wrapFailure(
-    "Ошибка при обновлении шаблона:",
-    "Ошибка при обновлении шаблона на сервере",
-    async () => {
-      console.log(`🌐 PATCH API call to /api${templatePath(id)}`, body);
-      const response = await apiFetch(templatePath(id), jsonRequest("PATCH", body));
-      console.log(`🌐 PATCH API response status: ${response.status}`);
-      if (!isSuccess(response)) {
-        console.log("🌐 PATCH API error response:", await response.text());
-      }
-      const result = await readJson<unknown>(response);
-      console.log("🌐 PATCH API success result:", result);
-      return result;
-    },
-  );
+// The text a write was refused with when the template changed since the caller read it.
+const VERSION_CONFLICT_MESSAGE = "Шаблон изменён в другом окне или другим администратором";
+
+// Raised instead of the generic update failure, so that a page can offer to reload the template
+// rather than retry a write that would overwrite someone else's changes.
+export class TemplateVersionConflict extends Error {
+  constructor(message = VERSION_CONFLICT_MESSAGE) {
+    super(message);
+    this.name = "TemplateVersionConflict";
+  }
+}
+
+function conflictFromAnswer(text: string): TemplateVersionConflict {
+  try {
+    const { message } = JSON.parse(text) as { message?: unknown };
+    if (typeof message === "string" && message) return new TemplateVersionConflict(message);
+  } catch {
+    // An answer without a readable message still is a refusal of this version.
+  }
+  return new TemplateVersionConflict();
+}
+
+export interface TemplatePatchOptions {
+  /** The template's `updated_at` as last read; the backend refuses the write when it moved on. */
+  ifMatch?: string;
+}
+
+function patchRequest(body: TemplatePatchBody, { ifMatch }: TemplatePatchOptions): RequestInit {
+  const request = jsonRequest("PATCH", body);
+  if (ifMatch === undefined) return request;
+  return { ...request, headers: { ...JSON_HEADERS, "If-Match": `"${ifMatch}"` } };
+}
+
+export async function apiPatchTemplate(
+  id: string,
+  body: TemplatePatchBody,
+  options: TemplatePatchOptions = {},
+): Promise<unknown> {
+  try {
+    return await wrapFailure(
+      "Ошибка при обновлении шаблона:",
+      "Ошибка при обновлении шаблона на сервере",
+      async () => {
+        console.log(`🌐 PATCH API call to /api${templatePath(id)}`, body);
+        const response = await apiFetch(templatePath(id), patchRequest(body, options));
+        console.log(`🌐 PATCH API response status: ${response.status}`);
+        if (!isSuccess(response)) {
+          const text = await response.text();
+          console.log("🌐 PATCH API error response:", text);
+          if (response.status === 412) throw conflictFromAnswer(text);
+          throw new Error(statusMessage(response.status));
+        }
+        const result = await readJson<unknown>(response);
+        console.log("🌐 PATCH API success result:", result);
+        return result;
+      },
+    );
+  } catch (error) {
+    if (error instanceof Error && error.cause instanceof TemplateVersionConflict) throw error.cause;
+    throw error;
+  }
 }
 
 export function apiCopyTemplate(

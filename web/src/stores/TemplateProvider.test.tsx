@@ -1,8 +1,9 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { json, reply, sent, startMockApi, status } from "@/api/mockApi";
-import type { TemplateWire } from "@/api/templates";
+import { http } from "msw";
+import { json, mockServer, reply, sent, startMockApi, status } from "@/api/mockApi";
+import { TemplateVersionConflict, type TemplateWire } from "@/api/templates";
 import { TemplateProvider, useTemplateContext } from "./TemplateProvider";
 
 startMockApi();
@@ -195,5 +196,43 @@ describe("operations", () => {
       ),
     );
     expect(sent).toHaveLength(1);
+  });
+});
+
+describe("the version check of updateTemplate", () => {
+  it("sends the expected version and keeps the written one on the cached template", async () => {
+    const view = await renderLoaded([stored("a", 1)]);
+    const ifMatch: (string | null)[] = [];
+    mockServer.use(
+      http.patch("*/api/templates/a", ({ request }) => {
+        ifMatch.push(request.headers.get("If-Match"));
+        return json({ id: "a", success: true, updated_at: "2025-01-02T00:00:00.000Z" });
+      }),
+    );
+    const template = view.result.current.templates[0];
+    expect(template.version).toBe("2025-01-01T00:00:00Z");
+    let saved;
+    await act(async () => {
+      saved = await view.result.current.updateTemplate(template, undefined, {
+        expectedVersion: template.version,
+      });
+    });
+    expect(ifMatch).toEqual(['"2025-01-01T00:00:00Z"']);
+    expect(saved).toMatchObject({ id: "a", version: "2025-01-02T00:00:00.000Z" });
+    expect(view.result.current.templates[0].version).toBe("2025-01-02T00:00:00.000Z");
+  });
+
+  it("rejects a refused version with TemplateVersionConflict and leaves the list alone", async () => {
+    const view = await renderLoaded([stored("a", 1)]);
+    reply("PATCH", "/templates/a", json({ message: "Шаблон изменён" }, 412));
+    const template = view.result.current.templates[0];
+    await act(() =>
+      expect(
+        view.result.current.updateTemplate({ ...template, name: "Новое" }, undefined, {
+          expectedVersion: "old",
+        }),
+      ).rejects.toBeInstanceOf(TemplateVersionConflict),
+    );
+    expect(view.result.current.templates[0]).toBe(template);
   });
 });

@@ -29,6 +29,11 @@ interface CopyTemplateArgs {
   copyFirstSheetEmpty: boolean;
 }
 
+export interface TemplateUpdateOptions {
+  /** Refuse the write (with `TemplateVersionConflict`) unless the stored version is this one. */
+  expectedVersion?: string;
+}
+
 export interface TemplateContextValue {
   templates: Template[];
   isLoading: boolean;
@@ -39,6 +44,7 @@ export interface TemplateContextValue {
   updateTemplate: (
     template: Template,
     attributeValues?: AttributeValueEntry[],
+    options?: TemplateUpdateOptions,
   ) => Promise<Template>;
   deleteTemplate: (id: string) => Promise<string>;
   copyTemplate: (
@@ -81,14 +87,25 @@ async function createTemplate(args: {
   return readTemplateBack(id, "Template not found");
 }
 
+function versionOfAnswer(answer: unknown): string | undefined {
+  const version = (answer as { updated_at?: unknown } | null)?.updated_at;
+  return typeof version === "string" ? version : undefined;
+}
+
+// The written template carries the version the write produced, so that the next checked write
+// from the same copy, here or on another page of this visit, is not refused as stale.
 async function patchWholeTemplate(args: {
   template: Template;
   attributeValues?: AttributeValueEntry[];
+  options?: TemplateUpdateOptions;
 }): Promise<Template> {
   const body: TemplateWriteBody = templateToWire(args.template);
   if (args.attributeValues) body.attributes = attributeValuesToWire(args.attributeValues);
-  await apiPatchTemplate(args.template.id, body);
-  return args.template;
+  const answer = await apiPatchTemplate(args.template.id, body, {
+    ifMatch: args.options?.expectedVersion,
+  });
+  const version = versionOfAnswer(answer);
+  return version === undefined ? args.template : { ...args.template, version };
 }
 
 async function deleteTemplateById(id: string): Promise<string> {
@@ -228,7 +245,8 @@ export function TemplateProvider({ children }: { children: ReactNode }) {
       loadError,
       refetchTemplates: refetch,
       addTemplate: (template, attributeValues) => sendAdd({ template, attributeValues }),
-      updateTemplate: (template, attributeValues) => sendUpdate({ template, attributeValues }),
+      updateTemplate: (template, attributeValues, options) =>
+        sendUpdate({ template, attributeValues, options }),
       deleteTemplate: sendDelete,
       copyTemplate: (sourceId, newName, newDescription, attributeValues, groupId, flag) =>
         sendCopy({
