@@ -1,0 +1,144 @@
+import { SquarePen, Trash2 } from "lucide-react";
+import { memo, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { Rnd, type RndDragCallback, type RndResizeCallback } from "react-rnd";
+import type { LayoutSettings } from "@/api/templateConversion";
+import { elementMinimumSize } from "@/elements/elementMinimumSize";
+import { TargetCellsBadge } from "@/elements/TargetCellsBadge";
+import type { InterfaceElement } from "@/elements/types";
+import { Button } from "@/ui/button";
+import { cn } from "@/ui/cn";
+import { ElementPreview } from "./ElementPreview";
+import { layoutOf, snappedPosition, snappedResize, type Size } from "./layoutGeometry";
+
+export interface CanvasElementActions {
+  onSelect: (id: string) => void;
+  onUpdate: (id: string, change: Partial<InterfaceElement>) => void;
+  onEdit: (element: InterfaceElement) => void;
+  onDelete: (id: string) => void;
+  onKey: (event: KeyboardEvent) => void;
+}
+
+interface CanvasElementProps extends CanvasElementActions {
+  element: InterfaceElement;
+  selected: boolean;
+  stackLevel: number;
+  layoutSettings: LayoutSettings;
+  canvas: Size;
+}
+
+// Controls outside the drag handle's reach: pressing them neither drags nor selects.
+const CONTROL = "canvas-element-control";
+
+function elementCaption(element: InterfaceElement): string {
+  return element.label || element.name || element.type;
+}
+
+// While a box is dragged or resized only react-rnd moves it; the template changes once, at the
+// end, with the position snapped from where the gesture began.
+export const CanvasElement = memo(function CanvasElement(props: CanvasElementProps) {
+  const { element, selected, stackLevel, layoutSettings, canvas } = props;
+  const layout = layoutOf(element);
+  const minimum = elementMinimumSize(element.type);
+  const grid: [number, number] = layoutSettings.snapToGrid
+    ? [layoutSettings.gridSize, layoutSettings.gridSize]
+    : [1, 1];
+  const caption = elementCaption(element);
+
+  const onDragStop: RndDragCallback = (_event, reached) => {
+    const { x, y } = snappedPosition(layout, reached, layoutSettings, canvas);
+    if (x !== layout.x || y !== layout.y)
+      props.onUpdate(element.id, { layout: { ...layout, x, y } });
+  };
+
+  const onResizeStop: RndResizeCallback = (_event, _direction, box, _delta, position) => {
+    const reached = { ...position, width: box.offsetWidth, height: box.offsetHeight };
+    const resized = snappedResize(layout, reached, layoutSettings, minimum, canvas);
+    props.onUpdate(element.id, { layout: { ...layout, ...resized } });
+  };
+
+  const onKeyDown = (event: ReactKeyboardEvent) => {
+    if (event.target === event.currentTarget) props.onKey(event.nativeEvent);
+  };
+
+  return (
+    <Rnd
+      position={{ x: layout.x, y: layout.y }}
+      size={{ width: layout.width, height: layout.height }}
+      bounds="parent"
+      minWidth={minimum.width}
+      minHeight={minimum.height}
+      dragGrid={grid}
+      resizeGrid={grid}
+      cancel={`.${CONTROL}`}
+      onDragStart={() => props.onSelect(element.id)}
+      onDragStop={onDragStop}
+      onResizeStart={() => props.onSelect(element.id)}
+      onResizeStop={onResizeStop}
+      style={{ zIndex: stackLevel }}
+      className={cn("group rounded-md", selected && "bg-blue-500/5 ring-2 ring-blue-500")}
+    >
+      <div
+        role="button"
+        tabIndex={0}
+        aria-label={`Элемент «${caption}»`}
+        aria-pressed={selected}
+        aria-keyshortcuts="ArrowUp ArrowDown ArrowLeft ArrowRight Delete Enter"
+        className="h-full w-full cursor-move overflow-hidden rounded-md p-1 outline-none focus-visible:ring-2 focus-visible:ring-blue-300"
+        onFocus={() => props.onSelect(element.id)}
+        onKeyDown={onKeyDown}
+      >
+        <div className="pointer-events-none w-full">
+          <ElementPreview element={element} />
+        </div>
+      </div>
+      <ElementControls {...props} caption={caption} />
+    </Rnd>
+  );
+});
+
+function ElementControls({
+  element,
+  selected,
+  caption,
+  onEdit,
+  onDelete,
+}: CanvasElementProps & { caption: string }) {
+  return (
+    <div
+      className={cn(
+        CONTROL,
+        "absolute right-1 top-1 flex items-center gap-0.5 transition-opacity focus-within:opacity-100",
+        selected ? "opacity-100" : "opacity-0 group-hover:opacity-60",
+      )}
+    >
+      {element.targetCells?.length > 0 && (
+        <span className="relative inline-flex h-5 w-5 items-center justify-center rounded bg-white/80">
+          <TargetCellsBadge
+            targetCells={element.targetCells}
+            className="relative right-auto top-auto"
+          />
+        </span>
+      )}
+      <Button
+        variant="ghost"
+        size="icon"
+        className="h-5 w-5 bg-white/80"
+        aria-label={`Изменить «${caption}»`}
+        title="Изменить"
+        onClick={() => onEdit(element)}
+      >
+        <SquarePen className="text-blue-600" />
+      </Button>
+      <Button
+        variant="ghost"
+        size="icon"
+        className="h-5 w-5 bg-white/80"
+        aria-label={`Удалить «${caption}»`}
+        title="Удалить"
+        onClick={() => onDelete(element.id)}
+      >
+        <Trash2 className="text-red-600" />
+      </Button>
+    </div>
+  );
+}

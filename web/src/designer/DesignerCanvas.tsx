@@ -1,0 +1,70 @@
+import { Move } from "lucide-react";
+import { useMemo, type MouseEvent } from "react";
+import type { LayoutSettings } from "@/api/templateConversion";
+import type { InterfaceElement } from "@/elements/types";
+import { CanvasElement, type CanvasElementActions } from "./CanvasElement";
+import { CANVAS_WIDTH, canvasHeight } from "./layoutGeometry";
+
+export interface DesignerCanvasProps extends CanvasElementActions {
+  elements: InterfaceElement[];
+  layoutSettings: LayoutSettings;
+  selectedId: string | null;
+  onClearSelection: () => void;
+}
+
+function dotGrid({ showGrid, gridSize }: LayoutSettings) {
+  if (!showGrid) return undefined;
+  return {
+    backgroundImage: "radial-gradient(circle, #e5e7eb 1px, transparent 1px)",
+    backgroundSize: `${gridSize}px ${gridSize}px`,
+  };
+}
+
+export function DesignerCanvas(props: DesignerCanvasProps) {
+  const { elements, layoutSettings, selectedId, onClearSelection } = props;
+  const height = canvasHeight(elements);
+  const canvas = useMemo(() => ({ width: CANVAS_WIDTH, height }), [height]);
+  // Only a click on the empty canvas or the area around it clears the selection.
+  const clearOnOwnClick = (event: MouseEvent) => {
+    if (event.target === event.currentTarget) onClearSelection();
+  };
+
+  return (
+    <div className="min-h-0 flex-1 overflow-auto bg-muted/40" onClick={clearOnOwnClick}>
+      <div
+        role="region"
+        aria-label="Холст"
+        className="relative mx-auto my-8 select-none border border-gray-300 bg-white"
+        style={{ width: CANVAS_WIDTH, height, ...dotGrid(layoutSettings) }}
+        onClick={clearOnOwnClick}
+      >
+        {elements.length === 0 && <EmptyCanvas />}
+        {elements.map((element, index) => (
+          <CanvasElement
+            key={element.id}
+            element={element}
+            selected={element.id === selectedId}
+            stackLevel={element.id === selectedId ? elements.length + 1 : index + 1}
+            layoutSettings={layoutSettings}
+            canvas={canvas}
+            onSelect={props.onSelect}
+            onUpdate={props.onUpdate}
+            onEdit={props.onEdit}
+            onDelete={props.onDelete}
+            onKey={props.onKey}
+          />
+        ))}
+      </div>
+    </div>
+  );
+}
+
+function EmptyCanvas() {
+  return (
+    <div className="pointer-events-none absolute inset-0 flex flex-col items-center justify-center text-gray-400">
+      <Move aria-hidden className="h-16 w-16" />
+      <p className="mt-2 text-lg font-medium">Холст пуст</p>
+      <p className="text-sm">Добавьте свой первый элемент</p>
+    </div>
+  );
+}

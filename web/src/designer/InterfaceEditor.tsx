@@ -1,0 +1,109 @@
+import { useCallback, useRef, useState } from "react";
+import type { LayoutSettings, Template } from "@/api/templateConversion";
+import { TemplateVersionConflict } from "@/api/templates";
+import type { InterfaceElement } from "@/elements/types";
+import { useTemplateContext } from "@/stores/TemplateProvider";
+import { InterfaceDesigner } from "./InterfaceDesigner";
+import { InterfaceEditorHeader } from "./InterfaceEditorHeader";
+import { addElement, deleteElement, replaceLayoutSettings, updateElement } from "./templateEdits";
+import { useDelayedSave } from "./useDelayedSave";
+import { useWorkingCopy } from "./useWorkingCopy";
+import { VersionConflictNotice } from "./VersionConflictNotice";
+
+// Saves name the version this page last read or wrote, so that a template changed elsewhere in
+// the meantime is not overwritten without the administrator's say.
+function useCheckedSave(initialVersion: string | undefined) {
+  const { updateTemplate, refetchTemplates } = useTemplateContext();
+  const version = useRef(initialVersion);
+  const [conflict, setConflict] = useState<string | null>(null);
+
+  const save = useCallback(
+    async (template: Template) => {
+      try {
+        const saved = await updateTemplate(template, undefined, {
+          expectedVersion: version.current,
+        });
+        version.current = saved.version ?? version.current;
+        setConflict(null);
+      } catch (error) {
+        if (error instanceof TemplateVersionConflict) setConflict(error.message);
+        throw error;
+      }
+    },
+    [updateTemplate],
+  );
+
+  // Taking the stored version as the one this page read lets the next save replace it.
+  const adoptStoredVersion = useCallback(
+    async (id: string) => {
+      const { data } = (await refetchTemplates()) as { data?: Template[] };
+      const stored = data?.find((t) => t.id === id);
+      if (stored) version.current = stored.version;
+    },
+    [refetchTemplates],
+  );
+
+  return { save, conflict, adoptStoredVersion };
+}
+
+export function InterfaceEditor({ initial }: { initial: Template }) {
+  const { save, conflict, adoptStoredVersion } = useCheckedSave(initial.version);
+  const saver = useDelayedSave<Template>(save);
+  const copy = useWorkingCopy(initial, saver.updateData);
+  const { apply } = copy;
+  const [overwriting, setOverwriting] = useState(false);
+
+  const onAdd = useCallback((element: InterfaceElement) => apply(addElement(element)), [apply]);
+  const onUpdate = useCallback(
+    (id: string, change: Partial<InterfaceElement>) => apply(updateElement(id, change)),
+    [apply],
+  );
+  const onDelete = useCallback((id: string) => apply(deleteElement(id)), [apply]);
+  const onLayoutSettingsChange = useCallback(
+    (settings: LayoutSettings) => apply(replaceLayoutSettings(settings)),
+    [apply],
+  );
+
+  const overwrite = async () => {
+    setOverwriting(true);
+    try {
+      await adoptStoredVersion(initial.id);
+      await saver.manualSave();
+    } finally {
+      setOverwriting(false);
+    }
+  };
+
+  return (
+    <div className="flex h-full flex-col">
+      <InterfaceEditorHeader
+        template={copy.template}
+        onBeforeNavigate={saver.manualSave}
+        hasUnsavedChanges={saver.hasUnsavedChanges}
+        isSaving={saver.isSaving}
+      />
+      {conflict && (
+        <VersionConflictNotice
+          message={conflict}
+          busy={overwriting || saver.isSaving}
+          onReload={() => window.location.reload()}
+          onOverwrite={() => void overwrite()}
+        />
+      )}
+      <InterfaceDesigner
+        template={copy.template}
+        onAdd={onAdd}
+        onUpdate={onUpdate}
+        onDelete={onDelete}
+        onLayoutSettingsChange={onLayoutSettingsChange}
+        saveState={saver}
+        onSave={() => void saver.manualSave()}
+        onClearError={saver.clearError}
+        canUndo={copy.canUndo}
+        canRedo={copy.canRedo}
+        onUndo={copy.undo}
+        onRedo={copy.redo}
+      />
+    </div>
+  );
+}

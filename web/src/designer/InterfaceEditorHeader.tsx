@@ -1,0 +1,72 @@
+import { ArrowLeft, FileText, Loader2, Settings, Wrench, type LucideIcon } from "lucide-react";
+import type { Template } from "@/api/templateConversion";
+import { useLeaveGuard, type LeaveGuardOptions } from "@/app/useLeaveGuard";
+import { Button } from "@/ui/button";
+
+interface InterfaceEditorHeaderProps extends LeaveGuardOptions {
+  template: Pick<Template, "id" | "name">;
+}
+
+// Every way out of the page saves pending changes first.
+export function InterfaceEditorHeader({ template, ...guardOptions }: InterfaceEditorHeaderProps) {
+  const { safeNavigate, isNavigating } = useLeaveGuard(guardOptions);
+  const busy = isNavigating || Boolean(guardOptions.isSaving);
+  return (
+    <header className="flex flex-shrink-0 items-center justify-between border-b bg-card px-4 py-2">
+      <div className="flex items-center gap-2">
+        <Button
+          variant="ghost"
+          size="icon"
+          aria-label="К списку шаблонов"
+          disabled={busy}
+          onClick={() => safeNavigate("/templates")}
+        >
+          {isNavigating ? <Loader2 className="animate-spin" /> : <ArrowLeft />}
+        </Button>
+        <Wrench aria-hidden className="h-5 w-5" />
+        <h1 className="text-lg font-semibold">Редактор интерфейса</h1>
+        <span className="text-sm text-muted-foreground">—</span>
+        <span className="text-sm text-muted-foreground">{template.name}</span>
+      </div>
+      <div className="flex items-center gap-2">
+        <HeaderLink
+          icon={Settings}
+          text="Настройки шаблона"
+          isNavigating={isNavigating}
+          disabled={busy}
+          onClick={() => safeNavigate(`/templates/${template.id}/edit`)}
+        />
+        <HeaderLink
+          icon={FileText}
+          text="Создать протокол"
+          isNavigating={isNavigating}
+          disabled={busy}
+          onClick={() => safeNavigate(`/templates/${template.id}/protocols`)}
+        />
+      </div>
+    </header>
+  );
+}
+
+interface HeaderLinkProps {
+  icon: LucideIcon;
+  text: string;
+  isNavigating: boolean;
+  disabled: boolean;
+  onClick: () => void;
+}
+
+function HeaderLink({ icon: Icon, text, isNavigating, disabled, onClick }: HeaderLinkProps) {
+  return (
+    <Button
+      variant="link"
+      size="sm"
+      className="hover:bg-muted"
+      disabled={disabled}
+      onClick={onClick}
+    >
+      {isNavigating ? <Loader2 className="animate-spin" /> : <Icon />}
+      {isNavigating ? "Сохранение..." : text}
+    </Button>
+  );
+}
