@@ -231,6 +231,41 @@ void copy_sheets(Database &db, std::int64_t from, std::int64_t to, bool without_
       .run();
 }
 
+// The version the writer last read, from If-Match ("<updated_at>", quotes and W/ optional).
+std::optional<std::string> expected_version(const Request &request) {
+  std::string header = request.header("if-match");
+  std::string_view tag = header;
+  auto first = tag.find_first_not_of(" \t");
+  if (first == std::string_view::npos)
+    return std::nullopt;
+  tag = tag.substr(first, tag.find_last_not_of(" \t") - first + 1);
+  if (tag.starts_with("W/"))
+    tag.remove_prefix(2);
+  if (tag.size() >= 2 && tag.front() == '"' && tag.back() == '"')
+    tag = tag.substr(1, tag.size() - 2);
+  return std::string(tag);
+}
+
+// A template's updated_at is its version: every write moves it to a strictly later time.
+std::string stored_version(Database &db, std::int64_t id) {
+  auto stmt = db.prepare("SELECT updated_at FROM templates WHERE id = ?");
+  stmt.bind(1, id);
+  if (!stmt.step())
+    throw ApiError(404, "Шаблон не найден");
+  return stmt.text(0);
+}
+
+void require_version(const std::optional<std::string> &expected, const std::string &stored) {
+  if (expected && *expected != "*" && *expected != stored)
+    throw ApiError(412, "Шаблон изменён в другом окне или другим администратором");
+}
+
+std::string next_version(Database &db, std::int64_t id) {
+  std::string version = time_after(stored_version(db, id));
+  update_column(db, id, "updated_at", [&](Statement &s) { s.bind(1, version); });
+  return version;
+}
+
 std::int64_t template_id_of(const std::string &segment) {
   auto id = path_id(segment);
   if (!id)
@@ -298,12 +333,15 @@ Response Templates::patch(const Request &request, const std::string &segment) {
   std::int64_t id = template_id_of(segment);
   TemplateFields fields = template_fields(json_body(request));
   bool admin = fields.elements && auth_.is_admin(request);
+  auto expected = expected_version(request);
   std::string now = now_iso();
-  store_.write([&](Database &db) {
-    // Compared inside the transaction: the elements checked are exactly those this write replaces.
+  auto version = store_.write([&](Database &db) {
+    // Compared inside the transaction: the elements and the version checked are exactly those
+    // this write replaces.
     auto stored = stored_elements(db, id);
     if (fields.elements && !admin && !same_elements(&stored, *fields.elements))
       Auth::refuse_non_admin();
+    require_version(expected, stored_version(db, id));
     if (fields.name)
       update_column(db, id, "name", [&](Statement &s) { s.bind(1, *fields.name); });
     if (fields.description)
@@ -324,9 +362,10 @@ Response Templates::patch(const Request &request, const std::string &segment) {
       update_column(db, id, R"("order")", [&](Statement &s) { bind_number(s, 1, *fields.order); });
     if (fields.attributes)
       replace_attributes(db, id, *fields.attributes, now);
-    update_column(db, id, "updated_at", [&](Statement &s) { s.bind(1, now); });
+    return next_version(db, id);
   });
-  return json_response(200, json::object{{"id", id_text(id)}, {"success", true}});
+  return json_response(
+      200, json::object{{"id", id_text(id)}, {"success", true}, {"updated_at", version}});
 }
 
 Response Templates::copy(const Request &request) {
@@ -368,8 +407,49 @@ Response Templates::remove(const std::string &segment) {
         .bind(1, now_iso())
         .bind(2, id)
         .run();
+    next_version(db, id);
   });
   return json_response(200, json::object{{"success", true}});
+}
+
+Response Templates::list_deleted(const Request &request) {
+  auth_.require_admin(request);
+  return store_.read([&](Database &db) {
+    auto attributes = attribute_lists(db, std::nullopt);
+    json::array templates;
+    auto stmt = db.prepare(std::string("SELECT ") + template_columns +
+                           ", deleted_at FROM templates WHERE deleted_at IS NOT NULL "
+                           "ORDER BY deleted_at DESC, id DESC");
+    while (stmt.step()) {
+      auto record = template_record(stmt, std::move(attributes[stmt.integer(0)]));
+      record["deleted_at"] = stmt.text(8);
+      templates.push_back(std::move(record));
+    }
+    return json_response(200, json::object{{"templates", std::move(templates)}});
+  });
+}
+
+// Elements and attribute values never left the template. Its files and saved sheets come back
+// with it because their lists leave out only those of deleted templates; a file deleted on its
+// own keeps its own mark.
+Response Templates::restore(const Request &request, const std::string &segment) {
+  auth_.require_admin(request);
+  std::int64_t id = template_id_of(segment);
+  store_.write([&](Database &db) {
+    auto stmt = db.prepare("SELECT deleted_at FROM templates WHERE id = ?");
+    stmt.bind(1, id);
+    if (!stmt.step())
+      throw ApiError(404, "Шаблон не найден");
+    if (stmt.is_null(0))
+      throw ApiError(409, "Шаблон не удалён");
+    db.prepare(
+          "UPDATE templates SET deleted_at = NULL, "
+          "group_id = (SELECT g.id FROM groups g WHERE g.id = templates.group_id) WHERE id = ?")
+        .bind(1, id)
+        .run();
+    next_version(db, id);
+  });
+  return json_response(200, json::object{{"id", id_text(id)}, {"success", true}});
 }
 
 void Templates::add_routes(Router &router) {
@@ -378,8 +458,13 @@ void Templates::add_routes(Router &router) {
              [this](const Request &r, const PathParams &) { return create(r); });
   router.add("POST", "/templates/copy",
              [this](const Request &r, const PathParams &) { return copy(r); });
+  // Before "/templates/{}", which would take "deleted" for an id.
+  router.add("GET", "/templates/deleted",
+             [this](const Request &r, const PathParams &) { return list_deleted(r); });
   router.add("GET", "/templates/{}",
              [this](const Request &, const PathParams &p) { return get(p[0]); });
+  router.add("POST", "/templates/{}/restore",
+             [this](const Request &r, const PathParams &p) { return restore(r, p[0]); });
   router.add("PATCH", "/templates/{}",
              [this](const Request &r, const PathParams &p) { return patch(r, p[0]); });
   router.add("DELETE", "/templates/{}",

@@ -1,6 +1,7 @@
 #pragma once
 // Protocol templates: name, description, input form, group and position, attribute values.
-// A deleted template is only marked, so that archived protocols keep theirs.
+// A deleted template is only marked, so that archived protocols keep theirs and an administrator
+// can bring it back.
 
 #include "auth.hpp"
 #include "router.hpp"
@@ -26,6 +27,8 @@ private:
   Response patch(const Request &request, const std::string &id);
   Response copy(const Request &request);
   Response remove(const std::string &id);
+  Response list_deleted(const Request &request);
+  Response restore(const Request &request, const std::string &id);
 
   Store &store_;
   Auth &auth_;

@@ -193,6 +193,156 @@ TEST_F(TemplatesTest, DeletedTemplateLeavesEveryListAndAnswers404) {
   EXPECT_EQ(copy.status, 404);
 }
 
+TEST_F(TemplatesTest, PatchWithTheVersionLastReadPassesAndWithAnOlderOneChangesNothing) {
+  std::string id = create("/templates/", json::object{{"name", "T"}});
+  auto patch = [&](const std::string &if_match, const char *name) {
+    std::map<std::string, std::string> headers{{"content-type", "application/json"}};
+    if (!if_match.empty())
+      headers["if-match"] = if_match;
+    return call("PATCH", "/templates/" + id, json::serialize(json::object{{"name", name}}),
+                headers);
+  };
+  std::string first(template_record(id).at("updated_at").as_string());
+  std::string version = first;
+  for (const char *form : {"\"%\"", "W/\"%\"", "%", " \"%\" "}) {
+    std::string tag = form;
+    tag.replace(tag.find('%'), 1, version);
+    auto response = patch(tag, "Current");
+    ASSERT_EQ(response.status, 200) << tag << ": " << *response.body;
+    auto answer = body_of(response).as_object();
+    EXPECT_EQ(answer.at("id"), id);
+    EXPECT_EQ(answer.at("success"), true);
+    std::string next(answer.at("updated_at").as_string());
+    EXPECT_GT(next, version) << tag;
+    EXPECT_EQ(template_record(id).at("updated_at"), next);
+    version = next;
+  }
+
+  for (const std::string &stale :
+       {"\"" + first + "\"", std::string("garbage"), std::string("\"\"")}) {
+    auto refused = patch(stale, "Stale");
+    EXPECT_EQ(refused.status, 412) << stale;
+    EXPECT_EQ(message_of(refused), "Шаблон изменён в другом окне или другим администратором");
+  }
+  EXPECT_EQ(template_record(id).at("name"), "Current");
+  EXPECT_EQ(template_record(id).at("updated_at"), version);
+
+  auto unconditional = patch("", "Without");
+  EXPECT_EQ(unconditional.status, 200);
+  EXPECT_EQ(template_record(id).at("name"), "Without");
+}
+
+TEST_F(TemplatesTest, VersionGrowsEvenWhenTheClockHasNotPassedTheStoredOne) {
+  std::string id = create("/templates/", json::object{{"name", "T"}});
+  store_->write([&](Database &db) {
+    db.prepare("UPDATE templates SET updated_at = '2999-12-31T23:59:59.999Z' WHERE id = ?")
+        .bind(1, std::int64_t{std::stoll(id)})
+        .run();
+  });
+  for (const char *expected : {"3000-01-01T00:00:00.000Z", "3000-01-01T00:00:00.001Z"}) {
+    auto response = call_json("PATCH", "/templates/" + id, json::object{{"order", 1}});
+    EXPECT_EQ(body_of(response).at("updated_at"), std::string(expected));
+  }
+}
+
+TEST_F(TemplatesTest, DeletedTemplatesAreListedLatestFirstForTheAdministratorOnly) {
+  std::string a1 = attribute("A1");
+  std::string first = create("/templates/", json::parse(R"({"name": "First",
+      "attributes": [{"attribute_id": ")" + a1 + R"(", "value": "v"}]})"));
+  std::string second = create("/templates/", json::object{{"name", "Second"}});
+  create("/templates/", json::object{{"name", "Live"}});
+  call("DELETE", "/templates/" + first);
+  call("DELETE", "/templates/" + second);
+
+  EXPECT_EQ(call("GET", "/templates/deleted/").status, 403);
+  auto response = call_admin("GET", "/templates/deleted/", nullptr);
+  ASSERT_EQ(response.status, 200) << *response.body;
+  auto deleted = body_of(response).at("templates").as_array();
+  ASSERT_EQ(deleted.size(), 2u);
+  EXPECT_EQ(deleted[0].at("id"), second);
+  EXPECT_EQ(deleted[1].at("id"), first);
+  EXPECT_EQ(deleted[1].at("attributes").as_array().size(), 1u);
+  EXPECT_GE(deleted[0].at("deleted_at").as_string(), deleted[1].at("deleted_at").as_string());
+  EXPECT_EQ(deleted[0].as_object().size(), 10u); // the fields of the live list and deleted_at
+}
+
+TEST_F(TemplatesTest, RestoredTemplateComesBackWithWhatWasDeletedWithIt) {
+  std::string a1 = attribute("A1");
+  std::string kept_group = create("/groups/", json::object{{"name", "Kept"}});
+  std::string gone_group = create("/groups/", json::object{{"name", "Gone"}});
+  auto with_group = [&](const std::string &group) {
+    return create("/templates/", json::parse(R"({"name": "T", "group_id": ")" + group +
+                                             R"(", "elements": {"e": {"id": "e"}},
+        "attributes": [{"attribute_id": ")" + a1 +
+                                             R"(", "value": "v"}]})"));
+  };
+  std::string id = with_group(kept_group);
+  std::string other = with_group(gone_group);
+  ASSERT_EQ(upload(id, "earlier.xlsx", template_xlsx()).status, 201);
+  ASSERT_EQ(upload(id, "current.xlsx", template_xlsx()).status, 201);
+  create("/sheets/",
+         json::parse(R"({"name": "L", "cells": {"A1": 1}, "template_id": ")" + id + R"("})"));
+  // A file deleted on its own before the template must stay deleted.
+  store_->write([&](Database &db) {
+    db.exec("UPDATE files SET deleted_at = '2020-01-01T00:00:00.000Z' WHERE name = 'earlier.xlsx'");
+  });
+  auto files_of_template = [&] {
+    std::map<std::string, json::value> files;
+    auto listed = body_of(call("GET", "/files/"));
+    for (const auto &f : listed.at("files").as_array())
+      if (f.at("template_id") == id)
+        files[std::string(f.at("name").as_string())] = f.at("deleted_at");
+    return files;
+  };
+  auto files_before = files_of_template();
+  auto sheets_before = *call("GET", "/sheets/").body;
+  auto record_before = template_record(id);
+
+  call("DELETE", "/templates/" + id);
+  call("DELETE", "/templates/" + other);
+  call("DELETE", "/groups/" + gone_group);
+  body_of(call("GET", "/templates/")); // fills the cached list
+  EXPECT_TRUE(files_of_template().empty());
+
+  EXPECT_EQ(call("POST", "/templates/" + id + "/restore").status, 403);
+  auto response = call_admin("POST", "/templates/" + id + "/restore", nullptr);
+  ASSERT_EQ(response.status, 200) << *response.body;
+  EXPECT_EQ(body_of(response), json::parse(R"({"id": ")" + id + R"(", "success": true})"));
+  ASSERT_EQ(call_admin("POST", "/templates/" + other + "/restore", nullptr).status, 200);
+
+  auto restored = template_record(id);
+  EXPECT_GT(restored.at("updated_at").as_string(), record_before.at("updated_at").as_string());
+  restored.erase("updated_at");
+  record_before.erase("updated_at");
+  EXPECT_EQ(restored, record_before);
+  EXPECT_EQ(template_record(other).at("group_id"), nullptr);
+  EXPECT_EQ(files_of_template(), files_before);
+  EXPECT_EQ(files_before.at("earlier.xlsx"), "2020-01-01T00:00:00.000Z");
+  EXPECT_EQ(*call("GET", "/sheets/").body, sheets_before);
+  EXPECT_EQ(body_of(call("GET", "/templates/")).at("templates").as_array().size(), 2u);
+  EXPECT_TRUE(
+      body_of(call_admin("GET", "/templates/deleted", nullptr)).at("templates").as_array().empty());
+}
+
+TEST_F(TemplatesTest, RestoreRefusesUnknownAndLiveTemplates) {
+  std::string id = create("/templates/", json::object{{"name", "T"}});
+  struct Case {
+    std::string path;
+    int status;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"/templates/999/restore", 404, "Шаблон не найден"},
+      {"/templates/abc/restore", 404, "Шаблон не найден"},
+      {"/templates/" + id + "/restore", 409, "Шаблон не удалён"},
+  };
+  for (const auto &c : cases) {
+    auto response = call_admin("POST", c.path, nullptr);
+    EXPECT_EQ(response.status, c.status) << c.path;
+    EXPECT_EQ(message_of(response), c.message) << c.path;
+  }
+}
+
 TEST_F(TemplatesTest, ListAnswerFollowsEveryWrite) {
   std::string id = create("/templates/", json::object{{"name", "Before"}});
   EXPECT_EQ(body_of(call("GET", "/templates/")).at("templates").at(0).at("name"), "Before");
