@@ -1,5 +1,6 @@
 import { HttpResponse } from "msw";
 import { json, reply, sent, startMockApi, status } from "@/api/mockApi";
+import type { WorkbookData } from "@/engine";
 import { createProtocol } from "./createProtocol";
 import { saveFile } from "./saveFile";
 import { loadedEngine } from "./testEngine";
@@ -20,7 +21,9 @@ const FILES = {
   ],
 };
 
-function creation(changes = { R: { A1: "Протокол 12/5", A2: "A1:H40" }, L: { B2: "=A1*2" } }) {
+function creation(
+  changes: WorkbookData = { R: { A1: "Протокол 12/5", A2: "A1:H40" }, L: { B2: "=A1*2" } },
+) {
   const engine = loadedEngine({ L: { A1: 1 } }, changes);
   const toast = { success: vi.fn(), error: vi.fn() };
   return { engine, toast, templateId: "t1", elements: [], values: {} };
