@@ -2,13 +2,15 @@ import { buttonGroupElement } from "./buttonGroup/buttonGroupElement";
 import { noteElement } from "./note/noteElement";
 import { registerElementType } from "./registry";
 import { selectElement } from "./select/selectElement";
+import { standardsElement } from "./standards/standardsElement";
 import { textElement } from "./text/textElement";
 
-const BUILT_IN_KINDS = [textElement, selectElement, noteElement, buttonGroupElement];
-
 // Runs once before the first render, so every page finds all kinds. The settings dialog lists
-// the kinds in registration order: text, select, note, button_group, standards,
-// verification_conditions.
+// the kinds in registration order.
 export function registerBuiltInElementTypes(): void {
-  for (const definition of BUILT_IN_KINDS) registerElementType(definition.type, definition);
+  registerElementType(textElement.type, textElement);
+  registerElementType(selectElement.type, selectElement);
+  registerElementType(noteElement.type, noteElement);
+  registerElementType(buttonGroupElement.type, buttonGroupElement);
+  registerElementType(standardsElement.type, standardsElement);
 }
