@@ -1,4 +1,2 @@
-// The templates catalogue: drawn here once its page is built.
-export function TemplatesPage() {
-  return null;
-}
+// The route's name for the catalogue page.
+export { TemplatesCatalogPage as TemplatesPage } from "./TemplatesCatalogPage";

@@ -19,8 +19,10 @@ export function withAttributeFilter(
   attributeId: string,
   text: string,
 ): TemplateFilters {
-  const { [attributeId]: _old, ...others } = filters.attributes;
-  return { ...filters, attributes: text === "" ? others : { ...others, [attributeId]: text } };
+  const attributes = { ...filters.attributes };
+  if (text === "") delete attributes[attributeId];
+  else attributes[attributeId] = text;
+  return { ...filters, attributes };
 }
 
 function matchesAttribute(template: Template, attributeId: string, text: string): boolean {

@@ -1,0 +1,99 @@
+import {
+  closestCenter,
+  DndContext,
+  DragOverlay,
+  KeyboardSensor,
+  PointerSensor,
+  useSensor,
+  useSensors,
+  type DragEndEvent,
+  type DragStartEvent,
+} from "@dnd-kit/core";
+import { sortableKeyboardCoordinates } from "@dnd-kit/sortable";
+import { useMemo, useState, type ReactNode } from "react";
+import type { Group } from "@/api/groups";
+import type { Template } from "@/api/templateConversion";
+import { cn } from "@/ui/cn";
+import { dragAnnouncements, dragInstructions } from "./dragAnnouncements";
+import { movesForDrop, type OrderMove } from "./dropRules";
+import { TemplateCard, type TemplateCardActions } from "./TemplateCard";
+import { useLatest } from "./useLatest";
+
+interface CatalogueDndContextProps {
+  working: readonly Template[];
+  groups: readonly Group[];
+  filteredAttributeIds: ReadonlySet<string>;
+  cardActions: TemplateCardActions;
+  onMove: (move: OrderMove) => void;
+  children: ReactNode;
+}
+
+// A drag starts only after 8 px, so that a click on a card still opens or selects it.
+const POINTER_ACTIVATION = { activationConstraint: { distance: 8 } };
+
+export function CatalogueDndContext({
+  working,
+  groups,
+  filteredAttributeIds,
+  cardActions,
+  onMove,
+  children,
+}: CatalogueDndContextProps) {
+  const [draggedId, setDraggedId] = useState<string | null>(null);
+  const sensors = useSensors(
+    useSensor(PointerSensor, POINTER_ACTIVATION),
+    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
+  );
+  const lists = useLatest({ templates: working, groups });
+  const accessibility = useMemo(
+    () => ({
+      announcements: dragAnnouncements(() => lists.current),
+      screenReaderInstructions: dragInstructions,
+    }),
+    [lists],
+  );
+  const groupIds = useMemo(() => new Set(groups.map((group) => group.id)), [groups]);
+
+  const onDragStart = ({ active }: DragStartEvent) => setDraggedId(String(active.id));
+  const onDragEnd = ({ active, over }: DragEndEvent) => {
+    setDraggedId(null);
+    const activeId = String(active.id);
+    const overId = over ? String(over.id) : null;
+    console.log("🚀 DRAG END START:", {
+      activeId,
+      overId,
+      activeTemplate: working.find((template) => template.id === activeId),
+    });
+    for (const move of movesForDrop(working, activeId, overId, groupIds)) onMove(move);
+  };
+
+  const dragged = draggedId ? working.find((template) => template.id === draggedId) : undefined;
+  return (
+    <DndContext
+      sensors={sensors}
+      collisionDetection={closestCenter}
+      accessibility={accessibility}
+      onDragStart={onDragStart}
+      onDragEnd={onDragEnd}
+      onDragCancel={() => setDraggedId(null)}
+    >
+      <div className={cn(draggedId && "opacity-90")}>{children}</div>
+      <DragOverlay zIndex={9999}>
+        {dragged && (
+          <div
+            aria-hidden
+            className="pointer-events-none rotate-2 scale-105 rounded-lg opacity-90 shadow-2xl ring-2 ring-primary/20 [&_*]:!border-0 [&_*]:!ring-0"
+          >
+            <TemplateCard
+              template={dragged}
+              selectionMode={false}
+              selected={false}
+              filteredAttributeIds={filteredAttributeIds}
+              actions={cardActions}
+            />
+          </div>
+        )}
+      </DragOverlay>
+    </DndContext>
+  );
+}

@@ -1,0 +1,87 @@
+import { CheckSquare, FileText, LogOut, Ruler, Trash2 } from "lucide-react";
+import type { ReactNode } from "react";
+import { Link } from "react-router-dom";
+import { Button } from "@/ui/button";
+import { Separator } from "@/ui/separator";
+import { SidebarTrigger } from "@/ui/sidebar";
+
+interface CatalogueHeaderProps {
+  admin: boolean;
+  onLogout: () => void;
+  /** The order save button, the group dialogs and the deleted-templates view. */
+  orderSave: ReactNode;
+  groupDialogs: ReactNode;
+  deletedTemplates: ReactNode;
+  selectionMode: boolean;
+  selectedCount: number;
+  canSelect: boolean;
+  onEnterSelection: () => void;
+  onLeaveSelection: () => void;
+  onDeleteSelection: () => void;
+}
+
+export function CatalogueHeader(props: CatalogueHeaderProps) {
+  return (
+    <header className="flex flex-wrap items-center gap-2 border-b bg-background px-4 py-2">
+      <SidebarTrigger aria-label="Показать или скрыть фильтры" />
+      <Separator orientation="vertical" className="mx-1 h-4" />
+      <h1 className="text-lg font-semibold">Карточки протоколов</h1>
+      <nav aria-label="Разделы" className="ml-2 flex items-center gap-1">
+        <Button variant="ghost" size="sm" asChild>
+          <Link to="/protocols">
+            <FileText /> Протоколы
+          </Link>
+        </Button>
+        <Button variant="ghost" size="sm" asChild>
+          <Link to="/standards-management">
+            <Ruler /> Эталоны
+          </Link>
+        </Button>
+      </nav>
+      <div className="ml-auto flex flex-wrap items-center gap-2">
+        {props.admin && (
+          <Button
+            variant="ghost"
+            size="sm"
+            title="Выйти из режима администратора"
+            onClick={props.onLogout}
+          >
+            <LogOut /> Выйти
+          </Button>
+        )}
+        {props.orderSave}
+        {props.selectionMode ? (
+          <>
+            <span className="text-sm" role="status">
+              Выбрано: {props.selectedCount}
+            </span>
+            <Button
+              variant="destructive"
+              size="sm"
+              disabled={props.selectedCount === 0}
+              onClick={props.onDeleteSelection}
+            >
+              <Trash2 /> Удалить
+            </Button>
+            <Button variant="outline" size="sm" onClick={props.onLeaveSelection}>
+              Отмена
+            </Button>
+          </>
+        ) : (
+          <>
+            {props.admin && props.deletedTemplates}
+            {props.groupDialogs}
+            <Button
+              variant="outline"
+              size="sm"
+              disabled={!props.canSelect}
+              onClick={props.onEnterSelection}
+            >
+              <CheckSquare /> Выбрать
+            </Button>
+          </>
+        )}
+      </div>
+    </header>
+  );
+}

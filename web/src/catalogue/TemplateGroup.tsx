@@ -1,0 +1,173 @@
+import {
+  ChevronDown,
+  ChevronRight,
+  Folder,
+  FolderOpen,
+  MoreVertical,
+  PenLine,
+  Plus,
+  Trash2,
+} from "lucide-react";
+import { memo, useId, useState } from "react";
+import type { Group } from "@/api/groups";
+import type { Template } from "@/api/templateConversion";
+import { Badge } from "@/ui/badge";
+import { Button } from "@/ui/button";
+import { cn } from "@/ui/cn";
+import { Popover, PopoverContent, PopoverTrigger } from "@/ui/popover";
+import { sectionKeyOf } from "./groupKey";
+import { GroupDropArea } from "./GroupDropArea";
+import type { TemplateCardActions } from "./TemplateCard";
+
+export interface GroupActions {
+  onRenameGroup: (groupId: string) => void;
+  onDeleteGroup: (groupId: string) => void;
+  onCreateTemplate: (groupId: string | null) => void;
+  onToggleExpanded: (groupId: string | null) => void;
+}
+
+interface TemplateGroupProps {
+  /** None for the section of templates without a group. */
+  group: Group | null;
+  cards: readonly Template[];
+  /** Whether the group holds any template at all, shown or hidden by the filters. */
+  holdsTemplates: boolean;
+  selectionMode: boolean;
+  selectedIds: ReadonlySet<string>;
+  filteredAttributeIds: ReadonlySet<string>;
+  cardActions: TemplateCardActions;
+  groupActions: GroupActions;
+  expanded: boolean;
+  /** The filters are active and left this section without cards. */
+  showEmptyState?: boolean;
+}
+
+function GroupMenu({
+  group,
+  canDelete,
+  actions,
+}: {
+  group: Group;
+  canDelete: boolean;
+  actions: GroupActions;
+}) {
+  const [open, setOpen] = useState(false);
+  const entry = "flex w-full items-center gap-2 rounded-sm px-2 py-1.5 text-sm hover:bg-accent";
+  const run = (action: (id: string) => void) => () => {
+    setOpen(false);
+    action(group.id);
+  };
+  return (
+    <Popover open={open} onOpenChange={setOpen}>
+      <PopoverTrigger asChild>
+        <Button
+          variant="ghost"
+          size="icon"
+          className="h-8 w-8"
+          aria-label={`Действия с группой ${group.name}`}
+        >
+          <MoreVertical />
+        </Button>
+      </PopoverTrigger>
+      <PopoverContent align="end" className="w-48 p-1">
+        <div role="menu" aria-label={`Действия с группой ${group.name}`}>
+          <button
+            type="button"
+            role="menuitem"
+            className={entry}
+            onClick={run(actions.onRenameGroup)}
+          >
+            <PenLine className="h-4 w-4" /> Редактировать группу
+          </button>
+          {canDelete && (
+            <button
+              type="button"
+              role="menuitem"
+              className={cn(entry, "text-destructive hover:bg-destructive/10")}
+              onClick={run(actions.onDeleteGroup)}
+            >
+              <Trash2 className="h-4 w-4" /> Удалить группу
+            </button>
+          )}
+        </div>
+      </PopoverContent>
+    </Popover>
+  );
+}
+
+export const TemplateGroup = memo(function TemplateGroup({
+  group,
+  cards,
+  holdsTemplates,
+  selectionMode,
+  selectedIds,
+  filteredAttributeIds,
+  cardActions,
+  groupActions,
+  expanded,
+  showEmptyState = false,
+}: TemplateGroupProps) {
+  const headingId = useId();
+  const title = group?.name ?? "Без группы";
+  const groupId = group?.id ?? null;
+  const filteredOut = showEmptyState && cards.length === 0;
+  return (
+    <section aria-labelledby={headingId} className={cn(expanded && "mb-6")}>
+      <div className="mb-3 flex min-h-[40px] items-center gap-2">
+        <Button
+          variant="ghost"
+          size="icon"
+          className="h-6 w-6"
+          aria-expanded={expanded}
+          aria-label={`${expanded ? "Свернуть" : "Развернуть"} группу ${title}`}
+          onClick={() => groupActions.onToggleExpanded(groupId)}
+        >
+          {expanded ? <ChevronDown /> : <ChevronRight />}
+        </Button>
+        {expanded ? (
+          <FolderOpen className="h-5 w-5 text-muted-foreground" aria-hidden />
+        ) : (
+          <Folder className="h-5 w-5 text-muted-foreground" aria-hidden />
+        )}
+        <h3 id={headingId} className="text-lg font-semibold">
+          {title}
+        </h3>
+        <Badge
+          variant="secondary"
+          className={cn(filteredOut && "bg-amber-100 text-amber-800")}
+          aria-label={`Шаблонов: ${cards.length}${filteredOut ? " (отфильтровано)" : ""}`}
+        >
+          {cards.length}
+          {filteredOut && " (отфильтровано)"}
+        </Badge>
+        <div className="ml-auto flex items-center gap-2">
+          {group && <GroupMenu group={group} canDelete={!holdsTemplates} actions={groupActions} />}
+          <Button
+            variant="outline"
+            size="sm"
+            aria-label={group ? `Создать шаблон в группе ${title}` : "Создать шаблон без группы"}
+            onClick={() => groupActions.onCreateTemplate(groupId)}
+          >
+            <Plus /> Создать
+          </Button>
+        </div>
+      </div>
+      {expanded &&
+        (filteredOut ? (
+          <div className="py-8 text-center text-muted-foreground">
+            <p className="font-medium">Нет результатов</p>
+            <p className="text-sm">Попробуйте изменить фильтры</p>
+          </div>
+        ) : (
+          <GroupDropArea
+            id={sectionKeyOf(groupId)}
+            cards={cards}
+            selectionMode={selectionMode}
+            selectedIds={selectedIds}
+            filteredAttributeIds={filteredAttributeIds}
+            actions={cardActions}
+          />
+        ))}
+    </section>
+  );
+});

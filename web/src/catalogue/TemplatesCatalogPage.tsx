@@ -1,0 +1,251 @@
+import { Plus, X } from "lucide-react";
+import { useCallback, useMemo, useState } from "react";
+import { useNavigate } from "react-router-dom";
+import { isAdmin, logoutAdmin } from "@/app/adminAuth";
+import type { Group } from "@/api/groups";
+import { useCategoryContext } from "@/stores/CategoryProvider";
+import { useGroupContext } from "@/stores/GroupProvider";
+import { useTemplateContext } from "@/stores/TemplateProvider";
+import { Button } from "@/ui/button";
+import { SidebarProvider } from "@/ui/sidebar";
+import { useToast } from "@/ui/toast";
+import { CatalogueDndContext } from "./CatalogueDndContext";
+import { CatalogueHeader } from "./CatalogueHeader";
+import { CatalogueTemplateDialogs } from "./CatalogueTemplateDialogs";
+import { DeletedTemplatesDialog } from "./DeletedTemplatesDialog";
+import { FilterPanel } from "./FilterPanel";
+import { GroupDialogs } from "./GroupDialogs";
+import { groupIdOf, UNGROUPED } from "./groupKey";
+import { OrderSaveButton } from "./OrderSaveButton";
+import { protocolPath } from "./protocolPath";
+import { groupIntoSections } from "./sections";
+import { StatisticsBox } from "./StatisticsBox";
+import type { TemplateCardActions } from "./TemplateCard";
+import { TemplateGroup, type GroupActions } from "./TemplateGroup";
+import {
+  catalogueStatistics,
+  filterTemplates,
+  filtersActive,
+  nameSuggestions,
+  NO_FILTERS,
+} from "./templateFilters";
+import { useLatest } from "./useLatest";
+import { useOrderChanges } from "./useOrderChanges";
+import { useTemplateDialogs } from "./useTemplateDialogs";
+
+const DELETE_TEMPLATE_QUESTION =
+  "Вы уверены, что хотите удалить этот шаблон? Администратор сможет восстановить его в разделе «Удалённые шаблоны».";
+const DELETE_GROUP_QUESTION = "Вы уверены, что хотите удалить эту группу?";
+const NO_CARDS: never[] = [];
+
+function useSelection() {
+  const [selectionMode, setSelectionMode] = useState(false);
+  const [selectedIds, setSelectedIds] = useState<ReadonlySet<string>>(() => new Set());
+  const toggle = useCallback((id: string) => {
+    setSelectedIds((current) => {
+      const next = new Set(current);
+      if (!next.delete(id)) next.add(id);
+      return next;
+    });
+  }, []);
+  const leave = useCallback(() => {
+    setSelectionMode(false);
+    setSelectedIds(new Set());
+  }, []);
+  return { selectionMode, selectedIds, enter: () => setSelectionMode(true), leave, toggle };
+}
+
+// The set object changes only when the filtered attributes do, so the cards keep their chips.
+function useFilteredAttributeIds(attributes: Readonly<Record<string, string>>) {
+  const keys = Object.keys(attributes).join("\n");
+  return useMemo(() => new Set(keys === "" ? [] : keys.split("\n")), [keys]);
+}
+
+async function logoutAndReload(): Promise<void> {
+  try {
+    await logoutAdmin();
+  } catch (error) {
+    console.error("Ошибка при выходе из режима администратора:", error);
+  }
+  window.location.reload();
+}
+
+export function TemplatesCatalogPage() {
+  const navigate = useNavigate();
+  const toast = useToast();
+  const store = useTemplateContext();
+  const { templates } = store;
+  const { groups, deleteGroup } = useGroupContext();
+  const { attributes, isLoading: attributesLoading } = useCategoryContext();
+  const order = useOrderChanges(templates, groups);
+  const working = order.getTemplatesWithChanges();
+  const dialogs = useTemplateDialogs(working);
+  const selection = useSelection();
+  const [filters, setFilters] = useState(NO_FILTERS);
+  const [renameGroupId, setRenameGroupId] = useState<string | null>(null);
+
+  const filtered = useMemo(() => filterTemplates(working, filters), [working, filters]);
+  const sections = useMemo(() => groupIntoSections(filtered), [filtered]);
+  const active = filtersActive(filters);
+  const statistics = useMemo(
+    () => (active ? catalogueStatistics(working, filtered) : null),
+    [active, working, filtered],
+  );
+  const suggestions = useMemo(() => nameSuggestions(templates), [templates]);
+  const filteredAttributeIds = useFilteredAttributeIds(filters.attributes);
+  const groupsWithTemplates = useMemo(() => new Set(working.map(groupIdOf)), [working]);
+
+  // Stable across draws, so that a keystroke in the search redraws no card.
+  const latest = useLatest({ store, deleteGroup, toast, navigate });
+  const { openCopy, openEdit, openCreate } = dialogs;
+  const cardActions = useMemo<TemplateCardActions>(
+    () => ({
+      onOpen: (id) => latest.current.navigate(protocolPath(id)),
+      onToggleSelect: selection.toggle,
+      onCopy: openCopy,
+      onEdit: openEdit,
+      onDelete: (id) => {
+        if (!window.confirm(DELETE_TEMPLATE_QUESTION)) return;
+        latest.current.store.deleteTemplate(id).catch((error: Error) => {
+          console.error("Ошибка при удалении шаблона:", error);
+          latest.current.toast.error(error.message);
+        });
+      },
+    }),
+    [latest, selection.toggle, openCopy, openEdit],
+  );
+  const { applyOrderChange, toggleGroupExpanded } = order;
+  const groupActions = useMemo<GroupActions>(
+    () => ({
+      onRenameGroup: setRenameGroupId,
+      onDeleteGroup: (id) => {
+        if (!window.confirm(DELETE_GROUP_QUESTION)) return;
+        const { deleteGroup, store, toast } = latest.current;
+        // The backend ungroups the group's templates, so the list is read again.
+        deleteGroup(id).then(
+          () => store.refetchTemplates(),
+          (error: Error) => toast.error(error.message),
+        );
+      },
+      onCreateTemplate: openCreate,
+      onToggleExpanded: toggleGroupExpanded,
+    }),
+    [latest, openCreate, toggleGroupExpanded],
+  );
+
+  const deleteSelection = () => {
+    for (const id of selection.selectedIds) {
+      store.deleteTemplate(id).catch((error: Error) => {
+        console.error("Ошибка при удалении шаблона:", error);
+        toast.error(error.message);
+      });
+    }
+    selection.leave();
+  };
+
+  const section = (group: Group | null) => {
+    const cards = sections.get(group?.id ?? UNGROUPED) ?? NO_CARDS;
+    return (
+      <TemplateGroup
+        key={group?.id ?? UNGROUPED}
+        group={group}
+        cards={cards}
+        holdsTemplates={groupsWithTemplates.has(group?.id ?? null)}
+        selectionMode={selection.selectionMode}
+        selectedIds={selection.selectedIds}
+        filteredAttributeIds={filteredAttributeIds}
+        cardActions={cardActions}
+        groupActions={groupActions}
+        expanded={order.getGroupExpanded(group?.id ?? null)}
+        showEmptyState={active && cards.length === 0}
+      />
+    );
+  };
+
+  return (
+    <SidebarProvider className="min-h-full">
+      <FilterPanel
+        filters={filters}
+        onFiltersChange={setFilters}
+        onClear={() => setFilters(NO_FILTERS)}
+        nameSuggestions={suggestions}
+        attributes={attributes}
+        attributesLoading={attributesLoading}
+      />
+      <div className="flex min-w-0 flex-1 flex-col bg-background">
+        <CatalogueHeader
+          admin={isAdmin()}
+          onLogout={() => void logoutAndReload()}
+          orderSave={
+            <OrderSaveButton
+              hasUnsavedChanges={order.hasUnsavedChanges}
+              isSaving={order.isSaving}
+              lastSaveError={order.lastSaveError}
+              changedCount={order.changedCount}
+              onClearError={order.clearError}
+              onSave={() =>
+                void order.saveOrderChanges(store.updateTemplateOrder, store.moveTemplateToGroup)
+              }
+            />
+          }
+          groupDialogs={
+            <GroupDialogs renameGroupId={renameGroupId} onRenameGroupIdChange={setRenameGroupId} />
+          }
+          deletedTemplates={<DeletedTemplatesDialog />}
+          selectionMode={selection.selectionMode}
+          selectedCount={selection.selectedIds.size}
+          canSelect={templates.length > 0}
+          onEnterSelection={selection.enter}
+          onLeaveSelection={selection.leave}
+          onDeleteSelection={deleteSelection}
+        />
+        <div className="flex-1 p-6">
+          {statistics && (
+            <StatisticsBox
+              statistics={statistics}
+              attributeFilterCount={filteredAttributeIds.size}
+            />
+          )}
+          <CatalogueDndContext
+            working={working}
+            groups={groups}
+            filteredAttributeIds={filteredAttributeIds}
+            cardActions={cardActions}
+            onMove={(move) => applyOrderChange(move.templateId, move.newOrder, move.newGroupId)}
+          >
+            {groups.map(section)}
+            {section(null)}
+            {groups.length === 0 && working.length === 0 && (
+              <div className="py-12 text-center">
+                <p className="text-lg font-medium">Нет групп и шаблонов</p>
+                <p className="mb-4 text-muted-foreground">
+                  Создайте группу или шаблон для начала работы
+                </p>
+                <Button onClick={() => openCreate(null)}>
+                  <Plus /> Создать шаблон
+                </Button>
+              </div>
+            )}
+          </CatalogueDndContext>
+          {active && filtered.length === 0 && templates.length > 0 && (
+            <div className="py-12 text-center">
+              <p className="text-lg font-medium">Шаблоны не найдены</p>
+              <p className="mb-4 text-muted-foreground">
+                Ни один шаблон не соответствует заданным фильтрам
+              </p>
+              <Button variant="outline" onClick={() => setFilters(NO_FILTERS)}>
+                <X /> Сбросить все фильтры
+              </Button>
+            </div>
+          )}
+        </div>
+      </div>
+      <CatalogueTemplateDialogs
+        dialogs={dialogs}
+        groups={groups}
+        attributesLoading={attributesLoading}
+        hidden={selection.selectionMode}
+      />
+    </SidebarProvider>
+  );
+}

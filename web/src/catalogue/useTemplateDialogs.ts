@@ -1,0 +1,221 @@
+import { useCallback, useRef, useState } from "react";
+import type { AttributeValueEntry } from "@/api/attributes";
+import { templateWithAttributesFromWire, type Template } from "@/api/templateConversion";
+import { apiGetTemplateWithAttributes } from "@/api/templates";
+import { useTemplateContext } from "@/stores/TemplateProvider";
+import { useToast } from "@/ui/toast";
+import { nextOrderInGroup } from "./nextOrderInGroup";
+import { useLatest } from "./useLatest";
+
+export interface CreateDialogState {
+  open: boolean;
+  name: string;
+  attributeValues: AttributeValueEntry[];
+  groupId: string | null;
+}
+
+export interface CopyDialogState {
+  open: boolean;
+  sourceId: string | null;
+  name: string;
+  description: string;
+  attributeValues: AttributeValueEntry[];
+  groupId: string | null;
+  copyFirstSheetEmpty: boolean;
+}
+
+export interface EditDialogState {
+  open: boolean;
+  templateId: string | null;
+  name: string;
+  description: string;
+  attributeValues: AttributeValueEntry[];
+}
+
+const CREATE_CLOSED: CreateDialogState = {
+  open: false,
+  name: "",
+  attributeValues: [],
+  groupId: null,
+};
+const COPY_CLOSED: CopyDialogState = {
+  open: false,
+  sourceId: null,
+  name: "",
+  description: "",
+  attributeValues: [],
+  groupId: null,
+  copyFirstSheetEmpty: false,
+};
+const EDIT_CLOSED: EditDialogState = {
+  open: false,
+  templateId: null,
+  name: "",
+  description: "",
+  attributeValues: [],
+};
+
+async function storedAttributeValues(templateId: string): Promise<AttributeValueEntry[]> {
+  try {
+    const { template } = await apiGetTemplateWithAttributes(templateId);
+    if (!template) throw new Error(`Шаблон ${templateId} не найден`);
+    return (templateWithAttributesFromWire(template).attributes ?? []).map((value) => ({
+      attributeId: value.attribute_id,
+      value: value.value,
+    }));
+  } catch (error) {
+    console.error("Ошибка при загрузке атрибутов шаблона:", error);
+    return [];
+  }
+}
+
+/**
+ * The create, copy and edit dialogs' fields and what their submits do. `working` is the list
+ * with pending order changes, from which a new template takes its place at its group's end.
+ */
+export function useTemplateDialogs(working: readonly Template[]) {
+  const { templates, addTemplate, copyTemplate, updateTemplate } = useTemplateContext();
+  const toast = useToast();
+  // The dialog stays open with everything typed, and says why the submit did not go through.
+  const reportFailure = (consolePrefix: string, error: unknown) => {
+    console.error(consolePrefix, error);
+    toast.error(error instanceof Error ? error.message : String(error));
+  };
+  const [create, setCreate] = useState(CREATE_CLOSED);
+  const [copy, setCopy] = useState(COPY_CLOSED);
+  const [edit, setEdit] = useState(EDIT_CLOSED);
+  // Only the answer for the latest opening may fill a dialog.
+  const latestRead = useRef(0);
+  const templatesRef = useLatest(templates);
+
+  const readValuesInto = useCallback(
+    (templateId: string, fill: (values: AttributeValueEntry[]) => void) => {
+      const read = ++latestRead.current;
+      void storedAttributeValues(templateId).then((values) => {
+        if (read === latestRead.current) fill(values);
+      });
+    },
+    [],
+  );
+
+  const openCreate = useCallback((groupId: string | null) => {
+    setCreate((current) => ({ ...current, open: true, groupId }));
+  }, []);
+
+  const openCopy = useCallback(
+    (templateId: string) => {
+      const source = templatesRef.current.find((template) => template.id === templateId);
+      if (!source) return;
+      setCopy({
+        open: true,
+        sourceId: source.id,
+        name: `${source.name} (копия)`,
+        description: source.description ?? "",
+        attributeValues: [],
+        groupId: source.group_id || null,
+        copyFirstSheetEmpty: false,
+      });
+      readValuesInto(source.id, (attributeValues) =>
+        setCopy((current) => ({ ...current, attributeValues })),
+      );
+    },
+    [readValuesInto, templatesRef],
+  );
+
+  const openEdit = useCallback(
+    (templateId: string) => {
+      const stored = templatesRef.current.find((template) => template.id === templateId);
+      if (!stored) return;
+      setEdit({
+        open: true,
+        templateId: stored.id,
+        name: stored.name,
+        description: stored.description ?? "",
+        attributeValues: [],
+      });
+      readValuesInto(stored.id, (attributeValues) =>
+        setEdit((current) => ({ ...current, attributeValues })),
+      );
+    },
+    [readValuesInto, templatesRef],
+  );
+
+  const submitCreate = async () => {
+    if (create.name.trim() === "") return;
+    const order = nextOrderInGroup(working, create.groupId);
+    console.log("Creating new template with order:", {
+      selectedGroupId: create.groupId,
+      newOrder: order,
+    });
+    const template: Template = {
+      id: "",
+      name: create.name,
+      elements: [],
+      description: "",
+      mergedCells: [],
+      layoutSettings: { gridSize: 20, showGrid: true, snapToGrid: true },
+      group_id: create.groupId,
+      order,
+      createdAt: new Date(),
+      updatedAt: new Date(),
+    };
+    try {
+      await addTemplate(
+        template,
+        create.attributeValues.length > 0 ? create.attributeValues : undefined,
+      );
+      setCreate(CREATE_CLOSED);
+    } catch (error) {
+      reportFailure("Ошибка при создании шаблона:", error);
+    }
+  };
+
+  const submitCopy = async () => {
+    if (copy.sourceId === null || copy.name.trim() === "") return;
+    try {
+      await copyTemplate(
+        copy.sourceId,
+        copy.name,
+        copy.description,
+        copy.attributeValues,
+        copy.groupId,
+        copy.copyFirstSheetEmpty,
+      );
+      setCopy(COPY_CLOSED);
+    } catch (error) {
+      reportFailure("Ошибка при копировании шаблона:", error);
+    }
+  };
+
+  const submitEdit = async () => {
+    if (edit.name.trim() === "") return;
+    const stored = templates.find((template) => template.id === edit.templateId);
+    if (!stored) return;
+    try {
+      await updateTemplate(
+        { ...stored, name: edit.name, description: edit.description, updatedAt: new Date() },
+        edit.attributeValues,
+      );
+      setEdit(EDIT_CLOSED);
+    } catch (error) {
+      reportFailure("Ошибка при редактировании шаблона:", error);
+    }
+  };
+
+  return {
+    create,
+    setCreate,
+    copy,
+    setCopy,
+    edit,
+    setEdit,
+    openCreate,
+    openCopy,
+    openEdit,
+    submitCreate,
+    submitCopy,
+    submitEdit,
+  };
+}
+
+export type TemplateDialogsState = ReturnType<typeof useTemplateDialogs>;
