@@ -54,6 +54,28 @@ std::string percent_decoded(std::string_view text) {
 }
 
 constexpr std::string_view continue_answer = "HTTP/1.1 100 Continue\r\n\r\n";
+constexpr auto first_accept_delay = std::chrono::milliseconds(5);
+constexpr auto last_accept_delay = std::chrono::milliseconds(1000);
+
+// Beast frames a body only when "chunked" is the last coding and gives any other request no body,
+// so that the bytes of a body sent with another coding would be read as the next request. We
+// decode no other coding, so anything but a lone "chunked" is refused.
+bool has_unsupported_transfer_coding(
+    const http::request_parser<http::string_body>::value_type &header) {
+  std::string codings;
+  auto [first, last] = header.equal_range(http::field::transfer_encoding);
+  for (auto field = first; field != last; ++field)
+    codings += std::string(field->value()) + ",";
+  if (codings.empty())
+    return false;
+  std::size_t named = 0;
+  bool only_chunked = true;
+  for (auto coding : http::token_list(codings)) {
+    ++named;
+    only_chunked = only_chunked && beast::iequals(coding, "chunked");
+  }
+  return !(named == 1 && only_chunked);
+}
 
 bool expects_continue(const http::request_parser<http::string_body>::value_type &header) {
   auto expect = header[http::field::expect];
@@ -96,6 +118,8 @@ private:
     if (error)
       return fail_read(error);
     const auto &header = parser_->get();
+    if (has_unsupported_transfer_coding(header))
+      return send_error(501, "Кодирование передачи не поддерживается: допускается только chunked");
     std::string_view target(header.target().data(), header.target().size());
     std::size_t limit = target.substr(0, target.find('?')).starts_with("/files/upload")
                             ? limits_.upload
@@ -153,7 +177,7 @@ private:
     send(std::move(response), message.version(), message.keep_alive());
   }
 
-  Request to_request(const http::request<http::string_body> &message) const {
+  Request to_request(http::request<http::string_body> &message) const {
     Request request;
     request.method = std::string(message.method_string());
     std::string_view target(message.target().data(), message.target().size());
@@ -169,7 +193,8 @@ private:
       if (!inserted)
         it->second += ", " + std::string(header.value());
     }
-    request.body = message.body();
+    // Moved, not copied: a body may be megabytes.
+    request.body = std::move(message.body());
     request.peer = peer_;
     return request;
   }
@@ -243,8 +268,8 @@ std::map<std::string, std::string> parse_query(std::string_view query) {
 
 HttpServer::HttpServer(asio::io_context &io, const tcp::endpoint &endpoint, RequestHandler handler,
                        BodyLimits limits)
-    : io_(io), acceptor_(io), handler_(std::make_shared<const RequestHandler>(std::move(handler))),
-      limits_(limits) {
+    : io_(io), acceptor_(io), accept_pause_(io),
+      handler_(std::make_shared<const RequestHandler>(std::move(handler))), limits_(limits) {
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(asio::socket_base::reuse_address(true));
   acceptor_.bind(endpoint);
@@ -256,14 +281,30 @@ void HttpServer::start() { accept(); }
 tcp::endpoint HttpServer::local_endpoint() const { return acceptor_.local_endpoint(); }
 
 void HttpServer::accept() {
-  acceptor_.async_accept(
-      asio::make_strand(io_), [this](beast::error_code error, tcp::socket socket) {
-        if (!error)
-          std::make_shared<Session>(std::move(socket), handler_, limits_)->start();
-        else if (error == asio::error::operation_aborted)
-          return;
-        accept();
-      });
+  acceptor_.async_accept(asio::make_strand(io_),
+                         [this](beast::error_code error, tcp::socket socket) {
+                           if (error == asio::error::operation_aborted)
+                             return;
+                           if (error)
+                             return retry_accept(error);
+                           accept_delay_ = std::chrono::milliseconds(0);
+                           std::make_shared<Session>(std::move(socket), handler_, limits_)->start();
+                           accept();
+                         });
+}
+
+// Usually out of descriptors: waits for connections to end rather than spin on the error.
+void HttpServer::retry_accept(beast::error_code error) {
+  accept_delay_ = accept_delay_.count() == 0 ? first_accept_delay
+                                             : std::min(accept_delay_ * 2, last_accept_delay);
+  std::string line = now_iso() + " accept failed: " + error.message() + "; retrying in " +
+                     std::to_string(accept_delay_.count()) + "ms\n";
+  std::fputs(line.c_str(), stderr);
+  accept_pause_.expires_after(accept_delay_);
+  accept_pause_.async_wait([this](beast::error_code error) {
+    if (error != asio::error::operation_aborted)
+      accept();
+  });
 }
 
 } // namespace kalvor::backend

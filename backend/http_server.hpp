@@ -6,6 +6,9 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <chrono>
 
 #include <cstddef>
 #include <functional>
@@ -31,8 +34,11 @@ public:
 
 private:
   void accept();
+  void retry_accept(boost::system::error_code error);
   boost::asio::io_context &io_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  boost::asio::steady_timer accept_pause_;
+  std::chrono::milliseconds accept_delay_{0};
   std::shared_ptr<const RequestHandler> handler_;
   BodyLimits limits_;
 };

@@ -177,6 +177,38 @@ TEST_F(IntegrationTest, OversizedAndBrokenRequestsGetClearAnswers) {
   EXPECT_EQ(http.send("GET", "/no/such/route").status, 404);
 }
 
+// A body we cannot frame must not be read as the next request: here it would delete the template.
+TEST_F(IntegrationTest, BodiesOfOtherTransferCodingsAreNeverReadAsRequests) {
+  BackendProcess backend(db_);
+  std::string id = id_of(
+      HttpClient(backend.port()).send_json("POST", "/templates/", json::object{{"name", "Весы"}}));
+  const std::string smuggled = "DELETE /templates/" + id + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  const char *codings[] = {
+      "Transfer-Encoding: xchunked\r\n",
+      "Transfer-Encoding: chunked, gzip\r\n",
+      "Transfer-Encoding: gzip, chunked\r\n",
+      "Transfer-Encoding: identity\r\n",
+      "Transfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n",
+      "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n",
+  };
+  for (const char *coding : codings) {
+    HttpClient http(backend.port());
+    auto answer = http.send_raw(std::string("POST /groups/ HTTP/1.1\r\nHost: x\r\n") + coding +
+                                "Content-Type: application/json\r\n\r\n" + smuggled);
+    EXPECT_TRUE(answer.status == 501 || answer.status == 400) << coding << answer.status;
+    EXPECT_EQ(answer.headers["connection"], "close") << coding;
+    EXPECT_ANY_THROW(http.send("GET", "/groups/")) << coding;
+  }
+  HttpClient http(backend.port());
+  EXPECT_EQ(http.send("GET", "/templates/" + id).status, 200);
+  EXPECT_EQ(http.send_json("POST", "/groups/", json::object{{"name", "G"}}).status, 201);
+  EXPECT_EQ(http.send_raw("POST /groups/ HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: Chunked\r\n"
+                          "Content-Type: application/json\r\n\r\n"
+                          "e\r\n{\"name\": \"G2\"}\r\n0\r\n\r\n")
+                .status,
+            201);
+}
+
 } // namespace
 } // namespace kalvor::backend::testing
 
