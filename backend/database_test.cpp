@@ -1,5 +1,6 @@
 #include "test_support.hpp"
 
+#include "number_repair.hpp"
 #include "schema.hpp"
 
 namespace kalvor::backend::testing {
@@ -94,6 +95,43 @@ TEST_F(DatabaseTest, StoredDocumentsKeepTheirKeyOrder) {
     return json::serialize(json::parse(stmt.text(0)));
   });
   EXPECT_EQ(read, document);
+}
+
+TEST(NonFiniteAsNull, ReplacesBareWordsOutsideStringsOnly) {
+  EXPECT_EQ(non_finite_as_null(R"({"a":Infinity,"b":[-Infinity,NaN],"c":"Infinity \" NaN"})"),
+            R"({"a":null,"b":[null,null],"c":"Infinity \" NaN"})");
+  EXPECT_EQ(non_finite_as_null(R"({"a":"NaN","b":1E308})"), std::nullopt);
+}
+
+// Records written before numbers were checked answer again after the repair.
+TEST_F(DatabaseTest, TheRepairMendsStoredInfinities) {
+  Store store(path_);
+  store.write([](Database &db) {
+    db.exec(R"sql(
+INSERT INTO groups(id, name, "order", created_at, updated_at) VALUES(1, 'g', 1, '', '');
+INSERT INTO templates(id, name, elements, group_id, "order", created_at, updated_at) VALUES
+  (1, 'a', '{"e":{"order":Infinity,"label":"NaN"}}', 1, 4, '', ''),
+  (2, 'b', NULL, 1, 9e999, '', ''),
+  (3, 'c', NULL, NULL, -9e999, '', '');
+INSERT INTO laboratories(id, name, condition_types, created_at, updated_at)
+  VALUES(1, 'l', '[]', '', '');
+INSERT INTO daily_conditions(laboratory_id, measurement_date, conditions, created_at, updated_at)
+  VALUES(1, '2025-01-01', '{"t":-Infinity,"note":"Infinity"}', '', '');
+)sql");
+    repair_non_finite_numbers(db);
+  });
+  store.read([](Database &db) {
+    auto templates = db.prepare(R"(SELECT elements, "order" FROM templates ORDER BY id)");
+    ASSERT_TRUE(templates.step());
+    EXPECT_EQ(templates.text(0), R"({"e":{"order":null,"label":"NaN"}})");
+    ASSERT_TRUE(templates.step());
+    EXPECT_EQ(templates.integer(1), 5); // last in its group
+    ASSERT_TRUE(templates.step());
+    EXPECT_EQ(templates.integer(1), 1);
+    auto conditions = db.prepare("SELECT conditions FROM daily_conditions");
+    ASSERT_TRUE(conditions.step());
+    EXPECT_EQ(conditions.text(0), R"({"t":null,"note":"Infinity"})");
+  });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "json_input.hpp"
 
 #include <charconv>
+#include <cmath>
 
 namespace kalvor::backend {
 
@@ -15,6 +16,21 @@ bool is_json_content_type(const std::string &content_type) {
   for (auto &c : media_type)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return media_type == "application/json";
+}
+
+// The parser turns numbers beyond a double's range into infinities, which JSON cannot carry: one
+// stored would make every later answer holding it unreadable. `where` names the field for the
+// message ("order", "cells_to_update.B2"). The parser's depth limit bounds the recursion.
+void require_finite_numbers(const json::value &value, const std::string &where) {
+  if (value.is_double() && !std::isfinite(value.get_double()))
+    throw ApiError(400, "Поле \"" + where + "\": число вне допустимого диапазона");
+  if (value.is_object())
+    for (const auto &[key, item] : value.get_object())
+      require_finite_numbers(item,
+                             where.empty() ? std::string(key) : where + "." + std::string(key));
+  if (value.is_array())
+    for (std::size_t i = 0; i < value.get_array().size(); ++i)
+      require_finite_numbers(value.get_array()[i], where + "[" + std::to_string(i) + "]");
 }
 
 } // namespace
@@ -32,6 +48,7 @@ json::object json_body(const Request &request) {
     throw ApiError(400, "Некорректный JSON в теле запроса: " + error.message());
   if (!value.is_object())
     throw ApiError(400, "Тело запроса должно быть JSON-объектом");
+  require_finite_numbers(value, "");
   return std::move(value.as_object());
 }
 

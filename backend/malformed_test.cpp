@@ -57,6 +57,15 @@ TEST_F(MalformedTest, RefusedRequestsAnswerJsonErrorsAndChangeNothing) {
        R"({"laboratory_id": ")" + lab + R"(", "measurement_date": "2025-01-01", "conditions": []})",
        400},
       {"POST", "/auth/login", R"({"password": 123})", 400},
+      {"POST", "/templates/", R"({"name": "x", "order": 1e999})", 400},
+      {"PATCH", "/templates/" + id, R"({"order": -1e999})", 400},
+      {"PATCH", "/templates/" + id, R"({"elements": {"e": {"order": 1e400}}})", 400},
+      {"POST", "/daily-conditions/",
+       R"({"laboratory_id": ")" + lab +
+           R"(", "measurement_date": "2025-01-02", "conditions": {"t": 1e999}})",
+       400},
+      {"POST", "/sheets/",
+       R"({"name": "R", "template_id": ")" + id + R"(", "cells": {"A1": 1e999}})", 400},
       {"GET", "/unknown/", "", 404},
       {"GET", "/templates/1/extra", "", 404},
       {"PUT", "/templates/" + id, R"({"name": "x"})", 405},
@@ -75,6 +84,37 @@ TEST_F(MalformedTest, RefusedRequestsAnswerJsonErrorsAndChangeNothing) {
   auto after = *call("GET", "/templates/").body + *call("GET", "/groups/").body +
                *call("GET", "/standards/").body + *call("GET", "/laboratories/").body;
   EXPECT_EQ(after, before);
+}
+
+// A number beyond a double's range would be stored as an infinity, which no JSON answer can hold.
+TEST_F(MalformedTest, NumbersBeyondADoubleAreRefusedNamingTheField) {
+  std::string id = create("/templates/", json::object{{"name", "T"}});
+  struct Case {
+    const char *method;
+    std::string path;
+    std::string body;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"POST", "/templates/", R"({"name": "x", "order": 1e999})", "\"order\""},
+      {"PATCH", "/templates/" + id, R"({"elements": {"e1": {"layout": {"x": [1, -1e999]}}}})",
+       "\"elements.e1.layout.x[1]\""},
+      {"POST", "/protocols/",
+       R"({"cells_to_update": {"B2": 1e309}, "file_id": "1", "template_id": ")" + id + R"("})",
+       "\"cells_to_update.B2\""},
+  };
+  for (const auto &c : cases) {
+    auto response = call(c.method, c.path, c.body,
+                         {{"content-type", "application/json"}, {"cookie", admin_cookie()}});
+    EXPECT_EQ(response.status, 400) << c.body;
+    EXPECT_NE(message_of(response).find(c.field), std::string::npos) << message_of(response);
+  }
+  // The largest finite numbers and integers too long for int64 still pass.
+  EXPECT_EQ(call("PATCH", "/templates/" + id, R"({"order": 1.7976931348623157e308})").status, 200);
+  EXPECT_EQ(
+      call("PATCH", "/templates/" + id, R"({"order": 123456789012345678901234567890})").status,
+      200);
+  EXPECT_TRUE(body_of(call("GET", "/templates/")).is_object());
 }
 
 TEST_F(MalformedTest, ItemAndCollectionPathsWorkWithOrWithoutTrailingSlash) {

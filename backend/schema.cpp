@@ -1,13 +1,23 @@
 #include "schema.hpp"
 
-#include <array>
+#include "number_repair.hpp"
+
+#include <iterator>
 
 namespace kalvor::backend {
 namespace {
 
+// One step of the schema: SQL, or C++ for what SQL cannot do (such as mending JSON texts).
+struct Migration {
+  constexpr Migration(const char *sql) : sql(sql) {}
+  constexpr Migration(void (*repair)(Database &)) : repair(repair) {}
+  const char *sql = nullptr;
+  void (*repair)(Database &) = nullptr;
+};
+
 // Each entry moves the schema one version up. Never edit a released entry; append a new one.
 // "order" columns have NUMERIC affinity so that 3 reads back as an integer and 2.5 as a real.
-constexpr std::array<const char *, 1> migrations = {
+constexpr Migration migrations[] = {
     R"sql(
 CREATE TABLE settings (
   key TEXT PRIMARY KEY,
@@ -110,11 +120,12 @@ CREATE TABLE protocols (
   created_at TEXT NOT NULL
 );
 )sql",
+    repair_non_finite_numbers,
 };
 
 } // namespace
 
-int latest_schema_version() { return static_cast<int>(migrations.size()); }
+int latest_schema_version() { return static_cast<int>(std::size(migrations)); }
 
 int migrate(Database &db) {
   const int before = db.user_version();
@@ -123,7 +134,8 @@ int migrate(Database &db) {
                                std::to_string(before) + ")");
   for (int version = before; version < latest_schema_version(); ++version) {
     Transaction transaction(db);
-    db.exec(migrations[version]);
+    const Migration &step = migrations[version];
+    step.sql ? db.exec(step.sql) : step.repair(db);
     db.set_user_version(version + 1);
     transaction.commit();
   }
