@@ -9,7 +9,8 @@
 
 namespace kalvor::backend {
 
-Api::Api(Store &store, FileSettings file_settings) : auth_(store), templates_(store, auth_) {
+Api::Api(Store &store, FileSettings file_settings, TrustedProxy proxy)
+    : auth_(store, std::move(proxy)), templates_(store, auth_) {
   auth_.add_routes(router_);
   templates_.add_routes(router_);
   add_group_routes(router_, store);

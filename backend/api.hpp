@@ -11,7 +11,7 @@ namespace kalvor::backend {
 
 class Api {
 public:
-  Api(Store &store, FileSettings file_settings);
+  Api(Store &store, FileSettings file_settings, TrustedProxy proxy = {});
   Api(const Api &) = delete;
   Api &operator=(const Api &) = delete;
 

@@ -54,16 +54,15 @@ std::string cookie(const std::string &value, std::chrono::seconds max_age) {
          "; Max-Age=" + std::to_string(max_age.count()) + "; Path=/; HttpOnly; SameSite=Strict";
 }
 
-bool is_loopback(const std::string &address) {
+// On a dual-stack socket an IPv4 peer shows as ::ffff:127.0.0.1.
+std::optional<boost::asio::ip::address> parsed_address(const std::string &text) {
   boost::system::error_code error;
-  auto parsed = boost::asio::ip::make_address(address, error);
+  auto parsed = boost::asio::ip::make_address(text, error);
   if (error)
-    return false;
-  // On a dual-stack socket an IPv4 peer shows as ::ffff:127.0.0.1.
+    return std::nullopt;
   if (parsed.is_v6() && parsed.to_v6().is_v4_mapped())
-    return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, parsed.to_v6())
-        .is_loopback();
-  return parsed.is_loopback();
+    return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, parsed.to_v6());
+  return parsed;
 }
 
 std::string trimmed(std::string_view text) {
@@ -129,19 +128,29 @@ std::optional<std::string> ensure_admin_password(Store &store,
   return "administrator password generated; it is in " + password_file.string();
 }
 
+void LoginLimiter::forget_older_than_window(std::chrono::steady_clock::time_point now) {
+  auto drop_old = [&](Times &times) {
+    while (!times.empty() && now - times.front() >= window)
+      times.pop_front();
+  };
+  for (auto it = attempts_.begin(); it != attempts_.end();) {
+    drop_old(it->second);
+    it = it->second.empty() ? attempts_.erase(it) : std::next(it);
+  }
+  drop_old(all_attempts_);
+}
+
 bool LoginLimiter::try_reserve(const std::string &client,
                                std::chrono::steady_clock::time_point now) {
   std::lock_guard lock(mutex_);
-  for (auto it = attempts_.begin(); it != attempts_.end();) {
-    auto &times = it->second;
-    while (!times.empty() && now - times.front() >= window)
-      times.pop_front();
-    it = times.empty() ? attempts_.erase(it) : std::next(it);
-  }
+  forget_older_than_window(now);
+  if (static_cast<int>(all_attempts_.size()) >= max_failures_overall)
+    return false;
   auto &times = attempts_[client];
-  if (static_cast<int>(times.size()) >= max_failures)
+  if (static_cast<int>(times.size()) >= max_failures) // keeps the other clients' share
     return false;
   times.push_back(now);
+  all_attempts_.push_back(now);
   return true;
 }
 
@@ -153,10 +162,22 @@ void LoginLimiter::forgive(const std::string &client) {
   it->second.pop_back();
   if (it->second.empty())
     attempts_.erase(it);
+  // Times differ by moments at most, so which one of them goes does not matter.
+  if (!all_attempts_.empty())
+    all_attempts_.pop_back();
 }
 
-std::string Auth::client_address(const Request &request) {
-  if (!is_loopback(request.peer))
+bool TrustedProxy::is(const std::string &peer) const {
+  auto parsed = parsed_address(peer);
+  if (!parsed)
+    return false;
+  if (!address)
+    return parsed->is_loopback();
+  return parsed == parsed_address(*address);
+}
+
+std::string Auth::client_address(const Request &request) const {
+  if (!proxy_.is(request.peer))
     return request.peer;
   std::string forwarded = request.header("x-forwarded-for");
   auto last = trimmed(forwarded.substr(forwarded.rfind(',') + 1));

@@ -28,25 +28,39 @@ std::optional<std::string> ensure_admin_password(Store &store,
                                                  const std::optional<std::string> &from_environment,
                                                  const std::filesystem::path &password_file);
 
-// Counts failed logins per client address over the last minute.
+// Counts failed logins over the last minute per client address and across all clients. The
+// overall bound holds whatever addresses a client claims or owns: past it, logins wait for
+// everyone, while sessions already open keep working.
 class LoginLimiter {
 public:
   static constexpr int max_failures = 10;
+  static constexpr int max_failures_overall = 100;
   static constexpr std::chrono::seconds window{60};
 
-  // Reserves an attempt, or returns false when the client has used up its attempts. A reserved
-  // attempt counts as a failure until forgive() takes it back, so parallel guesses are counted too.
+  // Reserves an attempt, or returns false when the client or all clients together have used up
+  // their attempts. A reserved attempt counts as a failure until forgive() takes it back, so
+  // parallel guesses are counted too.
   bool try_reserve(const std::string &client, std::chrono::steady_clock::time_point now);
   void forgive(const std::string &client);
 
 private:
+  using Times = std::deque<std::chrono::steady_clock::time_point>;
+  void forget_older_than_window(std::chrono::steady_clock::time_point now);
+
   std::mutex mutex_;
-  std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> attempts_;
+  std::map<std::string, Times> attempts_;
+  Times all_attempts_;
+};
+
+// The server whose X-Forwarded-For names the client; without an address, any loopback peer.
+struct TrustedProxy {
+  std::optional<std::string> address;
+  bool is(const std::string &peer) const;
 };
 
 class Auth {
 public:
-  explicit Auth(Store &store) : store_(store) {}
+  explicit Auth(Store &store, TrustedProxy proxy = {}) : store_(store), proxy_(std::move(proxy)) {}
 
   bool is_admin(const Request &request) { return session_expiry(request).has_value(); }
   // Throws ApiError(403) unless the request carries a live administrator session.
@@ -57,9 +71,9 @@ public:
 
   void add_routes(Router &router);
 
-  // The client a login is counted for: the peer, or, behind our own server on the loopback, the
-  // address that server appended to X-Forwarded-For.
-  static std::string client_address(const Request &request);
+  // The client a login is counted for: the peer, or, behind our own server, the address that
+  // server appended to X-Forwarded-For.
+  std::string client_address(const Request &request) const;
 
 private:
   Response login(const Request &request);
@@ -67,6 +81,7 @@ private:
   Response session(const Request &request);
 
   Store &store_;
+  TrustedProxy proxy_;
   LoginLimiter limiter_;
 };
 

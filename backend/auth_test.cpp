@@ -74,6 +74,32 @@ TEST_F(AuthTest, FailedLoginsAreLimitedPerClientAddress) {
   EXPECT_EQ(login(test_password, "::1", "203.0.113.5").status, 429);
 }
 
+// Addresses are cheap to a client that sends its own X-Forwarded-For or owns many: past the
+// overall bound logins wait for everyone, and sessions already open keep working.
+TEST_F(AuthTest, FailedLoginsAreLimitedAcrossAllClients) {
+  std::string cookie = admin_cookie();
+  int refused = 0;
+  for (int i = 0; i < LoginLimiter::max_failures_overall + 5; ++i)
+    refused += login("wrong", "127.0.0.1", "203.0.113." + std::to_string(i)).status == 429;
+  EXPECT_EQ(refused, 5);
+  EXPECT_EQ(login(test_password, "192.0.2.77").status, 429);
+  EXPECT_EQ(body_of(call("GET", "/auth/session", "", {{"cookie", cookie}})).at("admin"), true);
+}
+
+TEST_F(AuthTest, OnlyTheTrustedProxyNamesTheClient) {
+  Auth auth(*store_, TrustedProxy{"10.0.0.2"});
+  Request request;
+  request.headers["x-forwarded-for"] = "198.51.100.1, 203.0.113.5";
+  request.peer = "10.0.0.2";
+  EXPECT_EQ(auth.client_address(request), "203.0.113.5");
+  request.peer = "::ffff:10.0.0.2";
+  EXPECT_EQ(auth.client_address(request), "203.0.113.5");
+  for (const char *peer : {"127.0.0.1", "::1", "10.0.0.3"}) {
+    request.peer = peer;
+    EXPECT_EQ(auth.client_address(request), peer);
+  }
+}
+
 TEST(LoginLimiterTest, AttemptsExpireAfterTheWindow) {
   LoginLimiter limiter;
   auto start = std::chrono::steady_clock::now();

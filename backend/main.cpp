@@ -121,7 +121,7 @@ int serve(const Options &options) {
   FileSettings files{options.soffice.value_or(find_on_path("soffice"))};
   if (files.soffice.empty())
     std::cerr << "no soffice found: .xls uploads will be refused\n";
-  Api api(store, files);
+  Api api(store, files, TrustedProxy{options.trusted_proxy});
 
   unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
   asio::io_context io(static_cast<int>(threads));

@@ -1,5 +1,7 @@
 #include "options.hpp"
 
+#include <boost/asio/ip/address.hpp>
+
 #include <charconv>
 
 namespace kalvor::backend {
@@ -21,6 +23,14 @@ void parse_listen(const std::string &text, Options &options) {
                       "\"");
   options.listen_host = host;
   options.listen_port = static_cast<std::uint16_t>(port);
+}
+
+std::string proxy_address(const std::string &text) {
+  boost::system::error_code error;
+  boost::asio::ip::make_address(text, error);
+  if (error)
+    throw OptionError("--trusted-proxy expects an IP address, got \"" + text + "\"");
+  return text;
 }
 
 } // namespace
@@ -53,6 +63,8 @@ Options parse_options(const std::vector<std::string> &arguments) {
       options.seed = value();
     else if (name == "--soffice")
       options.soffice = value();
+    else if (name == "--trusted-proxy")
+      options.trusted_proxy = proxy_address(value());
     else
       throw OptionError("unknown argument \"" + name + "\"");
     if (options.db.empty())
@@ -72,6 +84,8 @@ Options:
   --db FILE           SQLite database, created with its folder if missing (default data/kalvor.db)
   --seed FILE         JSON with laboratories, attributes and standards, applied to a new database
   --soffice PATH      LibreOffice program for converting .xls uploads (default: soffice on PATH)
+  --trusted-proxy IP  the server whose X-Forwarded-For names the client of a login
+                      (default: any loopback address)
   -h, --help          show this text
 
 Environment:

@@ -22,6 +22,7 @@ struct Options {
   std::string db = "data/kalvor.db";
   std::optional<std::string> seed;
   std::optional<std::string> soffice;
+  std::optional<std::string> trusted_proxy; // an IP address; none: any loopback peer
 };
 
 // Takes the arguments after the program name. Throws OptionError with a message for the user.

@@ -11,15 +11,16 @@ TEST(OptionsTest, DefaultsAndEveryOption) {
   EXPECT_EQ(defaults.listen_host, "127.0.0.1");
   EXPECT_EQ(defaults.listen_port, 8000);
   EXPECT_EQ(defaults.db, "data/kalvor.db");
-  EXPECT_FALSE(defaults.seed || defaults.soffice);
+  EXPECT_FALSE(defaults.seed || defaults.soffice || defaults.trusted_proxy);
 
-  Options all = parse_options(
-      {"--listen", "[::1]:0", "--db=x.db", "--seed", "s.json", "--soffice", "/usr/bin/soffice"});
+  Options all = parse_options({"--listen", "[::1]:0", "--db=x.db", "--seed", "s.json", "--soffice",
+                               "/usr/bin/soffice", "--trusted-proxy", "10.0.0.2"});
   EXPECT_EQ(all.listen_host, "::1");
   EXPECT_EQ(all.listen_port, 0);
   EXPECT_EQ(all.db, "x.db");
   EXPECT_EQ(all.seed, "s.json");
   EXPECT_EQ(all.soffice, "/usr/bin/soffice");
+  EXPECT_EQ(all.trusted_proxy, "10.0.0.2");
 
   EXPECT_EQ(parse_options({"set-admin-password", "--db", "y.db"}).command,
             Options::Command::set_admin_password);
@@ -36,6 +37,7 @@ TEST(OptionsTest, RefusesBadArguments) {
       {"--db", ""},
       {"--bogus"},
       {"--db", "a", "set-admin-password"},
+      {"--trusted-proxy", "localhost"},
   };
   for (const auto &arguments : cases)
     EXPECT_THROW(parse_options(arguments), OptionError) << arguments[0];
