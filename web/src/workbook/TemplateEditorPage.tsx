@@ -1,4 +1,25 @@
-// The template workbook editor: drawn here once its page is built.
+import { useEffect } from "react";
+import { useNavigate, useParams } from "react-router-dom";
+import { useLeaveGuard } from "@/app/useLeaveGuard";
+import { useTemplateContext } from "@/stores/TemplateProvider";
+import { TemplateEditor } from "./TemplateEditor";
+
+/** The route of a template's workbook editor; an unknown template leads back to the list. */
 export function TemplateEditorPage() {
-  return null;
+  const { templateId } = useParams();
+  const { templates, isLoading } = useTemplateContext();
+  const navigate = useNavigate();
+  // Going back never saves: this guard is told of no unsaved changes.
+  const { safeNavigate } = useLeaveGuard();
+  const template = templates.find((candidate) => candidate.id === templateId);
+  const missing = !isLoading && !template;
+
+  useEffect(() => {
+    if (missing) navigate("/templates", { replace: true });
+  }, [missing, navigate]);
+
+  if (!template) return null;
+  return (
+    <TemplateEditor key={template.id} template={template} onBack={() => void safeNavigate(-1)} />
+  );
 }

@@ -1,0 +1,260 @@
+import type { APIRequestContext, Locator, Page } from "@playwright/test";
+import { E2E_ADMIN_PASSWORD, expect, test } from "./fixtures";
+
+const FIXTURES = new URL("../../../shared/fixtures/xlsx/", import.meta.url).pathname;
+const SCALES_FILE = `${FIXTURES}vesy_xw.xlsx`;
+const MANOMETER_FILE = `${FIXTURES}manometr_lo.xlsx`;
+
+const BLUE_HIGHLIGHT = "rgb(191, 219, 254)";
+const GREEN_HIGHLIGHT = "rgb(187, 247, 208)";
+const MODIFIED_YELLOW = "rgb(254, 240, 138)";
+
+let templateCount = 0;
+
+async function createTemplate(request: APIRequestContext, title: string): Promise<string> {
+  templateCount += 1;
+  const response = await request.post("/api/templates/", {
+    data: { name: `${title} ${Date.now()}-${templateCount}`, elements: {} },
+  });
+  expect(response.status()).toBe(201);
+  return ((await response.json()) as { id: string }).id;
+}
+
+async function logIn(page: Page): Promise<void> {
+  await page.goto("/login");
+  await page.getByPlaceholder("Пароль").fill(E2E_ADMIN_PASSWORD);
+  await page.getByRole("button", { name: "Войти" }).click();
+  await expect(page).toHaveURL(/\/templates$/);
+}
+
+const sheet = (page: Page, letter: "L" | "R") =>
+  page.getByRole("grid", { name: new RegExp(`^Лист ${letter}`) });
+const cell = (page: Page, letter: "L" | "R", address: string) =>
+  sheet(page, letter).getByRole("gridcell", { name: address, exact: true });
+const formulaBar = (page: Page) => page.getByRole("textbox", { name: "Строка формул" });
+const saveButton = (page: Page) =>
+  page.getByRole("button", { name: /^(Сохранить|Сохранено|Повторить)$/ });
+
+async function openEditor(page: Page, id: string): Promise<void> {
+  await page.goto(`/templates/${id}/edit`);
+  await expect(page.getByRole("heading", { name: "Редактор шаблонов" })).toBeVisible();
+  await expect(cell(page, "L", "A1")).toBeVisible();
+}
+
+async function uploadFile(page: Page, path: string): Promise<void> {
+  await page.getByRole("button", { name: "Шаблон", exact: true }).click();
+  await page.getByLabel("Excel файл шаблона").setInputFiles(path);
+  await expect(page.getByRole("button", { name: "Шаблон", exact: true })).toBeEnabled();
+  await page.keyboard.press("Escape");
+}
+
+async function backgroundOf(locator: Locator): Promise<string> {
+  return locator.evaluate((element) => getComputedStyle(element).backgroundColor);
+}
+
+// Playwright types characters outside the US layout without key presses, so the edit is opened
+// with F2 first; typing a character to start an edit is covered by the keyboard test.
+async function typeInto(page: Page, letter: "L" | "R", address: string, text: string) {
+  await cell(page, letter, address).click();
+  await page.keyboard.press("F2");
+  await page.keyboard.press("ControlOrMeta+a");
+  await page.keyboard.insertText(text);
+  await page.keyboard.press("Enter");
+}
+
+async function savedSheets(request: APIRequestContext, templateId: string) {
+  const response = await request.get("/api/sheets/");
+  const { sheets } = (await response.json()) as {
+    sheets: { name: string; template_id: string; cells: Record<string, unknown> }[];
+  };
+  return Object.fromEntries(
+    sheets
+      .filter((saved) => String(saved.template_id) === String(templateId))
+      .map((saved) => [saved.name, saved.cells]),
+  );
+}
+
+test.beforeEach(async ({ page, context }) => {
+  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+  await logIn(page);
+});
+
+test("an uploaded file fills the report sheet with its cells and merged areas", async ({
+  page,
+}) => {
+  const id = await createTemplate(page.request, "Весы");
+  await openEditor(page, id);
+  await page.getByRole("button", { name: "Шаблон", exact: true }).click();
+  await expect(page.getByRole("button", { name: "Загрузить файл" })).toBeVisible();
+  await page.keyboard.press("Escape");
+
+  await uploadFile(page, SCALES_FILE);
+  await expect(cell(page, "L", "B1")).toHaveText("ПРОТОКОЛ ПОВЕРКИ № 0982/24");
+  await expect(cell(page, "L", "C12")).toHaveText("20.4");
+  // B1:J1 is one merged area: B1 is drawn over nine columns, C1 is not drawn at all.
+  const merged = await cell(page, "L", "B1").boundingBox();
+  const single = await cell(page, "L", "A1").boundingBox();
+  expect(merged?.width).toBeCloseTo((single?.width ?? 0) * 9, 0);
+  await expect(cell(page, "L", "C1")).toHaveCount(0);
+  // A23:B24 spans two rows.
+  const tall = await cell(page, "L", "A23").boundingBox();
+  expect(tall?.height).toBeCloseTo((single?.height ?? 0) * 2, 0);
+
+  await page.getByRole("button", { name: "Шаблон", exact: true }).click();
+  await expect(page.getByText("vesy_xw.xlsx")).toBeVisible();
+  await expect(page.getByRole("button", { name: "Заменить файл" })).toBeVisible();
+});
+
+test("a formula takes references by clicks, highlights them and computes", async ({ page }) => {
+  const id = await createTemplate(page.request, "Формула");
+  await openEditor(page, id);
+  await uploadFile(page, SCALES_FILE);
+  await expect(cell(page, "L", "C12")).toHaveText("20.4");
+
+  await cell(page, "R", "A1").click();
+  await page.keyboard.type("=");
+  await cell(page, "L", "C12").click();
+  await page.keyboard.type("+");
+  await cell(page, "R", "B1").click();
+  const editor = page.getByRole("textbox", { name: "Содержимое ячейки A1" });
+  await expect(editor).toHaveValue("=L!C12+B1");
+  await expect(formulaBar(page)).toHaveValue("=L!C12+B1");
+  await expect(editor).toBeFocused();
+  await expect.poll(() => backgroundOf(cell(page, "L", "C12"))).toBe(BLUE_HIGHLIGHT);
+  await expect.poll(() => backgroundOf(cell(page, "R", "B1"))).toBe(GREEN_HIGHLIGHT);
+  await page.keyboard.type("*2");
+  await page.keyboard.press("Enter");
+
+  await expect(cell(page, "R", "A1")).toHaveText("20.4");
+  await typeInto(page, "R", "B1", "5");
+  await expect(cell(page, "R", "A1")).toHaveText("30.4");
+  await expect.poll(() => backgroundOf(cell(page, "L", "C12"))).not.toBe(BLUE_HIGHLIGHT);
+  await cell(page, "R", "A1").click();
+  await expect(formulaBar(page)).toHaveValue("=L!C12+B1*2");
+});
+
+test("a copied block pastes its computed values elsewhere", async ({ page }) => {
+  const id = await createTemplate(page.request, "Копия");
+  await openEditor(page, id);
+  await typeInto(page, "R", "A1", "3");
+  await typeInto(page, "R", "B1", "=A1*2");
+  await typeInto(page, "R", "A2", "текст");
+  await expect(cell(page, "R", "B1")).toHaveText("6");
+
+  await cell(page, "R", "A1").click();
+  await cell(page, "R", "B2").click({ modifiers: ["Shift"] });
+  await page.keyboard.press("ControlOrMeta+c");
+  await expect
+    .poll(() => page.evaluate(() => navigator.clipboard.readText()))
+    .toBe("3\t6\nтекст\t");
+  await expect.poll(() => backgroundOf(cell(page, "R", "A1"))).toBe("rgba(34, 197, 94, 0.1)");
+
+  await cell(page, "R", "D5").click();
+  await page.keyboard.press("ControlOrMeta+v");
+  await expect(cell(page, "R", "D5")).toHaveText("3");
+  await expect(cell(page, "R", "E5")).toHaveText("6");
+  await expect(cell(page, "R", "D6")).toHaveText("текст");
+  // The value was pasted, not the formula.
+  await cell(page, "R", "E5").click();
+  await expect(formulaBar(page)).toHaveValue("6");
+
+  await cell(page, "R", "A2").click();
+  await page.keyboard.press("ControlOrMeta+x");
+  await expect(cell(page, "R", "A2")).toHaveText("");
+  await cell(page, "R", "A10").click();
+  await page.keyboard.press("ControlOrMeta+v");
+  await expect(cell(page, "R", "A10")).toHaveText("текст");
+});
+
+test("saved changes come back over the file after a reload, marked where they differ", async ({
+  page,
+}) => {
+  const id = await createTemplate(page.request, "Сохранение");
+  await openEditor(page, id);
+  await uploadFile(page, SCALES_FILE);
+  await expect(cell(page, "L", "C12")).toHaveText("20.4");
+  await typeInto(page, "L", "C12", "21.5");
+  await typeInto(page, "R", "A1", "=L!C12*2");
+  await expect(cell(page, "R", "A1")).toHaveText("43");
+  await expect.poll(() => backgroundOf(cell(page, "L", "C12"))).toBe(MODIFIED_YELLOW);
+
+  await saveButton(page).click();
+  await expect(saveButton(page)).toHaveAccessibleName("Сохранено");
+  expect(await savedSheets(page.request, id)).toEqual({
+    L: { C12: 21.5 },
+    R: { A1: "=L!C12*2" },
+  });
+
+  await page.reload();
+  await expect(cell(page, "L", "C12")).toHaveText("21.5");
+  await expect(cell(page, "R", "A1")).toHaveText("43");
+  await expect.poll(() => backgroundOf(cell(page, "L", "C12"))).toBe(MODIFIED_YELLOW);
+  await expect.poll(() => backgroundOf(cell(page, "L", "C5"))).not.toBe(MODIFIED_YELLOW);
+  await expect(cell(page, "L", "B1")).toHaveText("ПРОТОКОЛ ПОВЕРКИ № 0982/24");
+});
+
+test("replacing the file shows the new name and cells", async ({ page }) => {
+  const id = await createTemplate(page.request, "Замена");
+  await openEditor(page, id);
+  await uploadFile(page, SCALES_FILE);
+  await expect(cell(page, "L", "B1")).toHaveText("ПРОТОКОЛ ПОВЕРКИ № 0982/24");
+
+  await uploadFile(page, MANOMETER_FILE);
+  await expect(cell(page, "L", "A1")).toHaveText("ПРОТОКОЛ ПОВЕРКИ № 0417/24");
+  await expect(cell(page, "L", "C4")).toHaveText("Манометр показывающий МП-100");
+  await page.getByRole("button", { name: "Шаблон", exact: true }).click();
+  await expect(page.getByText("manometr_lo.xlsx")).toBeVisible();
+});
+
+test("a header link saves unsaved changes before it leaves; the back arrow does not", async ({
+  page,
+}) => {
+  const id = await createTemplate(page.request, "Уход");
+  await page.goto("/templates");
+  await openEditor(page, id);
+  await typeInto(page, "R", "B5", "7");
+  await expect(cell(page, "R", "B5")).toHaveText("7");
+  await page.getByRole("button", { name: "Создать протокол" }).click();
+  await expect(page).toHaveURL(new RegExp(`/templates/${id}/protocols$`));
+  expect(await savedSheets(page.request, id)).toEqual({ R: { B5: 7 } });
+
+  await openEditor(page, id);
+  await expect(cell(page, "R", "B5")).toHaveText("7");
+  await typeInto(page, "R", "B6", "8");
+  await page.getByRole("button", { name: "Назад" }).click();
+  await expect(page).not.toHaveURL(/\/edit$/);
+  expect(await savedSheets(page.request, id)).toEqual({ R: { B5: 7 } });
+});
+
+test("the keyboard selects, edits, clears and moves through the sheet", async ({ page }) => {
+  const id = await createTemplate(page.request, "Клавиатура");
+  await openEditor(page, id);
+  await sheet(page, "R").focus();
+  await page.keyboard.press("ArrowDown");
+  await expect(cell(page, "R", "A1")).toHaveAttribute("aria-selected", "true");
+  await page.keyboard.type("12");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("=A1+1");
+  await page.keyboard.press("Enter");
+  await expect(cell(page, "R", "B1")).toHaveText("13");
+  await expect(cell(page, "R", "B1")).toHaveAttribute("aria-selected", "true");
+
+  await page.keyboard.press("F2");
+  await page.keyboard.press("Escape");
+  await expect(cell(page, "R", "B1")).toHaveText("13");
+  await page.keyboard.press("ArrowLeft");
+  await page.keyboard.press("Delete");
+  await expect(cell(page, "R", "A1")).toHaveText("");
+  await expect(cell(page, "R", "B1")).toHaveText("1");
+
+  await page.keyboard.press("ControlOrMeta+a");
+  await page.keyboard.press("Delete");
+  await expect(cell(page, "R", "B1")).toHaveText("");
+
+  // The formula bar edits the selected cell; Enter there moves down.
+  await formulaBar(page).click();
+  await page.keyboard.type("из строки");
+  await page.keyboard.press("Enter");
+  await expect(cell(page, "R", "A1")).toHaveText("из строки");
+  await expect(cell(page, "R", "A2")).toHaveAttribute("aria-selected", "true");
+});
