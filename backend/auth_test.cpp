@@ -118,6 +118,18 @@ TEST_F(AuthTest, ProtectedWritesAnswer403AndOpenWritesStayOpen) {
       {"POST", "/laboratories/"},    {"PATCH", "/laboratories/1"},
       {"DELETE", "/laboratories/1"}, {"POST", "/files/upload?template_id=" + id},
   };
+  // Invalid bodies too: the access check comes before any validation.
+  struct Write {
+    const char *method;
+    std::string path, body;
+  };
+  const Write invalid_writes[] = {
+      {"PATCH", "/templates/" + id, R"({"elements": 5})"},
+      {"PATCH", "/templates/" + id, R"({"elements": {"e": {}}, "order": "x"})"},
+      {"POST", "/sheets/", R"({"cells": 1})"},
+  };
+  for (const auto &write : invalid_writes)
+    EXPECT_EQ(call(write.method, write.path, write.body).status, 403) << write.body;
   for (const auto &[method, path] : protected_writes) {
     auto response = call(method, path, "{}");
     EXPECT_EQ(response.status, 403) << method << " " << path;

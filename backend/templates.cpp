@@ -331,8 +331,17 @@ Response Templates::create(const Request &request) {
 
 Response Templates::patch(const Request &request, const std::string &segment) {
   std::int64_t id = template_id_of(segment);
-  TemplateFields fields = template_fields(json_body(request));
-  bool admin = fields.elements && auth_.is_admin(request);
+  auto body = json_body(request);
+  const json::value *sent_elements = field(body, "elements");
+  bool admin = sent_elements && auth_.is_admin(request);
+  // Before validation, so that a client without a session learns nothing from it.
+  if (sent_elements && !admin)
+    store_.read([&](Database &db) {
+      auto stored = stored_elements(db, id);
+      if (!same_elements(&stored, *sent_elements))
+        Auth::refuse_non_admin();
+    });
+  TemplateFields fields = template_fields(body);
   auto expected = expected_version(request);
   std::string now = now_iso();
   auto version = store_.write([&](Database &db) {
