@@ -5,6 +5,7 @@
 #include "message_parser.hpp"
 #include "reply_writer.hpp"
 #include "router.hpp"
+#include "transfer_coding.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -130,6 +131,10 @@ private:
     if (hosts > 1 || (hosts == 0 && parser.version() >= 11)) {
       co_await refuse(stream_, "400 Bad Request",
                       hosts ? "too many Host headers" : "missing required Host header");
+      co_return false;
+    }
+    if (!has_supported_transfer_coding(parser.headers())) {
+      co_await refuse(stream_, "501 Not Implemented", "unsupported transfer encoding");
       co_return false;
     }
     // "OPTIONS *" asks about the server itself, so it reaches neither handler.

@@ -46,26 +46,54 @@ std::string exchange(unsigned short port, const std::string &bytes) {
   return answer.value_or("");
 }
 
-TEST_F(Robustness, MalformedRequestsGet400AndTheConnectionClosed) {
-  const std::vector<std::string> malformed = {
-      "GARBAGE\r\n\r\n",
-      "GET / HTTP/9.9\r\nHost: x\r\n\r\n",
-      "GET\r\n\r\n",
-      "G@T / HTTP/1.1\r\nHost: x\r\n\r\n",
-      "GET / HTTP/1.1\r\nHost: x\r\nBad Header: y\r\n\r\n",
-      "GET / HTTP/1.1\r\nHost: x\r\n: no name\r\n\r\n",
-      "GET / HTTP/1.1\r\n\r\n",
-      "GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n",
-      "GET noslash HTTP/1.1\r\nHost: x\r\n\r\n",
-      "GET /a%zz HTTP/1.1\r\nHost: x\r\n\r\n",
-      "GET * HTTP/1.1\r\nHost: x\r\n\r\n",
-      "POST /api/x HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello",
-      "POST /api/x HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n",
-      "POST /api/x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n",
+TEST_F(Robustness, MalformedRequestsAreRefusedAndTheConnectionClosed) {
+  const std::string bad = "HTTP/1.1 400 Bad Request\r\n";
+  // A body in a coding the server cannot frame would otherwise be read as the next request.
+  const std::string unframable = "HTTP/1.1 501 Not Implemented\r\n";
+  const std::string smuggled = "DELETE /api/templates/1 HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::vector<std::pair<std::string, std::string>> malformed = {
+      {"GARBAGE\r\n\r\n", bad},
+      {"GET / HTTP/9.9\r\nHost: x\r\n\r\n", bad},
+      {"GET\r\n\r\n", bad},
+      {"G@T / HTTP/1.1\r\nHost: x\r\n\r\n", bad},
+      {"GET / HTTP/1.1\r\nHost: x\r\nBad Header: y\r\n\r\n", bad},
+      {"GET / HTTP/1.1\r\nHost: x\r\n: no name\r\n\r\n", bad},
+      {"GET / HTTP/1.1\r\n\r\n", bad},
+      {"GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", bad},
+      {"GET noslash HTTP/1.1\r\nHost: x\r\n\r\n", bad},
+      {"GET /a%zz HTTP/1.1\r\nHost: x\r\n\r\n", bad},
+      {"GET * HTTP/1.1\r\nHost: x\r\n\r\n", bad},
+      {"POST /api/x HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello",
+       bad},
+      {"POST /api/x HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", bad},
+      {"POST /api/x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n",
+       bad},
+      {"POST /api/x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\n\r\n" + smuggled,
+       unframable},
+      {"POST /api/x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, gzip\r\n\r\n" + smuggled,
+       unframable},
+      {"POST /api/x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"
+       "0\r\n\r\n" +
+           smuggled,
+       unframable},
+      {"POST /api/x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n"
+       "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n" +
+           smuggled,
+       unframable},
+      {"POST /api/x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\n"
+       "Content-Length: 0\r\n\r\n" +
+           smuggled,
+       unframable},
+      {"POST /api/x HTTP/1.0\r\nConnection: keep-alive\r\nTransfer-Encoding: identity\r\n\r\n" +
+           smuggled,
+       unframable},
+      {"POST /templates/ HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\n\r\n" + smuggled,
+       unframable},
   };
-  for (const std::string &bytes : malformed) {
+  for (const auto &[bytes, status_line] : malformed) {
     const std::string answer = exchange(port(), bytes);
-    EXPECT_TRUE(answer.starts_with("HTTP/1.1 400 Bad Request\r\n")) << bytes << "\n" << answer;
+    EXPECT_TRUE(answer.starts_with(status_line)) << bytes << "\n" << answer;
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << bytes << "\n" << answer;
   }
   EXPECT_TRUE(backend_->requests().empty());
   expect_still_serving();

@@ -4,6 +4,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/http.hpp>
 
+#include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -55,12 +56,18 @@ std::optional<Response> Client::read_response(bool answer_to_head) {
   return response;
 }
 
+// Asio's blocking reads wait on their own past a receive timeout, so the limit is kept by polling.
 std::optional<std::string> Client::read_until_closed(std::chrono::milliseconds limit) {
-  set_receive_timeout(socket_, limit);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   std::string data(static_cast<const char *>(buffer_.data().data()), buffer_.size());
   buffer_.consume(buffer_.size());
   char chunk[65536];
   while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd readable{socket_.native_handle(), POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+      return std::nullopt;
     boost::system::error_code error;
     const std::size_t n = socket_.read_some(asio::buffer(chunk), error);
     data.append(chunk, n);
