@@ -4,6 +4,7 @@ import { registerElementType } from "./registry";
 import { selectElement } from "./select/selectElement";
 import { standardsElement } from "./standards/standardsElement";
 import { textElement } from "./text/textElement";
+import { verificationConditionsElement } from "./verificationConditions/verificationConditionsElement";
 
 // Runs once before the first render, so every page finds all kinds. The settings dialog lists
 // the kinds in registration order.
@@ -13,4 +14,5 @@ export function registerBuiltInElementTypes(): void {
   registerElementType(noteElement.type, noteElement);
   registerElementType(buttonGroupElement.type, buttonGroupElement);
   registerElementType(standardsElement.type, standardsElement);
+  registerElementType(verificationConditionsElement.type, verificationConditionsElement);
 }
