@@ -25,21 +25,24 @@ export interface ParsedFormula {
   syntaxError: Error | null;
   tokens: Token[];
   /** Upper-cased names of the functions it calls, whether or not the table has them. */
-  calledFunctions: string[];
+  calledFunctions: readonly string[];
   /** The sheets its references and ranges name explicitly. */
-  namedSheets: string[];
+  namedSheets: readonly string[];
 }
 
 export const VOLATILE_FUNCTIONS: ReadonlySet<string> = new Set(["СЛУЧ", "СЛУЧМЕЖДУ", "СЛУЧДР"]);
 
 export function parseFormula(body: string): ParsedFormula {
   const tokens = tokenize(body);
-  // Short lists rather than sets: a formula names few of either, and thousands are read at once.
-  const names = { calledFunctions: [] as string[], namedSheets: [] as string[] };
+  const names: { calledFunctions: string[]; namedSheets: string[] } = {
+    calledFunctions: NO_NAMES,
+    namedSheets: NO_NAMES,
+  };
   for (const token of tokens) {
-    if (token.kind === "function") addOnce(names.calledFunctions, token.name.toUpperCase());
+    if (token.kind === "function")
+      names.calledFunctions = withName(names.calledFunctions, token.name.toUpperCase());
     else if ((token.kind === "reference" || token.kind === "range") && token.sheet !== null)
-      addOnce(names.namedSheets, token.sheet);
+      names.namedSheets = withName(names.namedSheets, token.sheet);
   }
   try {
     return { body, root: parseTokens(tokens), syntaxError: null, tokens, ...names };
@@ -48,8 +51,15 @@ export function parseFormula(body: string): ParsedFormula {
   }
 }
 
-function addOnce(list: string[], item: string): void {
-  if (!list.includes(item)) list.push(item);
+// Most formulas call no function and name no sheet, and thousands are read at once: they all
+// share one empty list, and the others get short lists rather than sets.
+const NO_NAMES: string[] = [];
+
+function withName(list: string[], name: string): string[] {
+  if (list.includes(name)) return list;
+  if (list === NO_NAMES) return [name];
+  list.push(name);
+  return list;
 }
 
 /**
