@@ -38,6 +38,7 @@ export function InterfaceDesigner(props: InterfaceDesignerProps) {
   const { elements, layoutSettings } = template;
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [clipboard, setClipboard] = useState<InterfaceElement | null>(null);
+  const lastPastedId = useRef(0);
   const dialogs = useElementDialogs({ elementCount: elements.length, onAdd, onUpdate });
   const dialogOpen = dialogs.addOpen || dialogs.editing !== null;
 
@@ -55,7 +56,10 @@ export function InterfaceDesigner(props: InterfaceDesignerProps) {
     canUndo: props.canUndo,
     canRedo: props.canRedo,
     setClipboard,
-    paste: (copy) => onAdd({ ...copy, id: pastedElementId(elements), order: elements.length }),
+    paste: (copy) => {
+      lastPastedId.current = pastedElementId(elements, lastPastedId.current);
+      onAdd({ ...copy, id: String(lastPastedId.current), order: elements.length });
+    },
     update: onUpdate,
     remove: deleteAndEndEditing,
     edit: dialogs.openEdit,

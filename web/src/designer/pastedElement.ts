@@ -21,11 +21,16 @@ export function pastedCopy(copied: InterfaceElement): ElementDraft {
   };
 }
 
-// Pasted elements are named by the time of the paste; two pastes within one millisecond still
-// get different ids.
-export function pastedElementId(taken: InterfaceElement[], now = Date.now()): string {
+// Pasted elements are named by the time of the paste. Two pastes within one millisecond, or
+// before the first copy has reached the element list, still get different ids: each id comes
+// after the one issued before it.
+export function pastedElementId(
+  taken: InterfaceElement[],
+  lastIssued: number,
+  now = Date.now(),
+): number {
   const ids = new Set(taken.map((e) => e.id));
-  let id = now;
+  let id = Math.max(now, lastIssued + 1);
   while (ids.has(String(id))) id += 1;
-  return String(id);
+  return id;
 }
