@@ -80,5 +80,25 @@ TEST(BackendUrlParse, RejectsWhatTheParserRejects) {
     EXPECT_TRUE(std::holds_alternative<std::string>(BackendUrl::parse(bad))) << bad;
 }
 
+TEST(BackendUrlParse, RejectsAPortThatIsNotDigits) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"http://localhost:port",
+       "parse \"http://localhost:port\": invalid port \":port\" after host"},
+      {"http://h:80x/api", "parse \"http://h:80x/api\": invalid port \":80x\" after host"},
+      {"http://[::1]:x?k=v", "parse \"http://[::1]:x?k=v\": invalid port \":x\" after host"},
+      {"http://u:p@h:p/", "parse \"http://u:p@h:p/\": invalid port \":p\" after host"},
+      {"//h:x/#frag", "parse \"//h:x/\": invalid port \":x\" after host"},
+  };
+  for (const auto &[text, error] : cases) {
+    const auto parsed = BackendUrl::parse(text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << text;
+    EXPECT_EQ(std::get<std::string>(parsed), error);
+  }
+  for (const char *good : {"http://h:/", "http://u:p@h/", "http://[::1]/", "http://h:08/x:y"})
+    EXPECT_TRUE(std::holds_alternative<BackendUrl>(BackendUrl::parse(good))) << good;
+  EXPECT_EQ(backend("http://h:/").port, "80");
+  EXPECT_EQ(backend("http://h:/").host_header, "h:");
+}
+
 } // namespace
 } // namespace kalvor

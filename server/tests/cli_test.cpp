@@ -77,11 +77,16 @@ TEST(CommandLine, ASecondInstanceOnThePortEndsWithStatusOne) {
 }
 
 TEST(CommandLine, UnparsableApiUrlIsFatal) {
-  ServerProcess process(binary, {"-api", ":8000"});
-  EXPECT_EQ(process.wait_for_exit(), 1);
-  const std::vector<std::string> lines = messages(process);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "invalid api url: parse \":8000\": missing protocol scheme");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {":8000", "invalid api url: parse \":8000\": missing protocol scheme"},
+      {"http://localhost:port",
+       "invalid api url: parse \"http://localhost:port\": invalid port \":port\" after host"},
+  };
+  for (const auto &[api, message] : cases) {
+    ServerProcess process(binary, {"-api", api});
+    EXPECT_EQ(process.wait_for_exit(), 1) << api;
+    EXPECT_EQ(messages(process), std::vector<std::string>{message});
+  }
 }
 
 TEST(CommandLine, StartsWithDefaultsEmptyApiAndIgnoredTrailingArguments) {
