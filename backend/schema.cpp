@@ -121,6 +121,32 @@ CREATE TABLE protocols (
 );
 )sql",
     repair_non_finite_numbers,
+    // The archive list reads every column but the request and the produced file, so those two
+    // are moved last, where reading the others never reaches them; `cells` counts the request's
+    // cells for the list.
+    R"sql(
+CREATE TABLE protocols_reordered (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  template_id INTEGER NOT NULL REFERENCES templates(id),
+  file_id INTEGER NOT NULL REFERENCES files(id),
+  created_at TEXT NOT NULL,
+  sha256 TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  cells INTEGER NOT NULL,
+  request TEXT NOT NULL,
+  content BLOB NOT NULL
+);
+INSERT INTO protocols_reordered(id, template_id, file_id, created_at, sha256, size, cells, request,
+                                content)
+  SELECT id, template_id, file_id, created_at, sha256, size,
+         (SELECT count(*) FROM json_each(request, '$.cells_to_update')), request, content
+  FROM protocols;
+DROP TABLE protocols;
+ALTER TABLE protocols_reordered RENAME TO protocols;
+CREATE INDEX protocols_by_id ON protocols(id);
+CREATE INDEX protocols_by_template ON protocols(template_id, id);
+CREATE INDEX protocols_by_created_at ON protocols(created_at);
+)sql",
 };
 
 } // namespace
