@@ -132,6 +132,12 @@ function conflictFromAnswer(text: string): TemplateVersionConflict {
   return new TemplateVersionConflict();
 }
 
+/** The version a successful PATCH produced, when the answer names one. */
+export function writtenVersion(answer: unknown): string | undefined {
+  const version = (answer as { updated_at?: unknown } | null)?.updated_at;
+  return typeof version === "string" ? version : undefined;
+}
+
 export interface TemplatePatchOptions {
   /** The template's `updated_at` as last read; the backend refuses the write when it moved on. */
   ifMatch?: string;

@@ -222,6 +222,15 @@ describe("the version check of updateTemplate", () => {
     expect(view.result.current.templates[0].version).toBe("2025-01-02T00:00:00.000Z");
   });
 
+  it("holds the version an order repair wrote, so that the next checked write is not stale", async () => {
+    reply("PATCH", "/templates/:id", json({ id: "a", success: true, updated_at: "repaired" }));
+    const view = await renderLoaded([stored("a", 0), stored("b", 2)]);
+    expect(view.result.current.templates.map((t) => t.version)).toEqual([
+      "repaired",
+      "2025-01-01T00:00:00Z",
+    ]);
+  });
+
   it("rejects a refused version with TemplateVersionConflict and leaves the list alone", async () => {
     const view = await renderLoaded([stored("a", 1)]);
     reply("PATCH", "/templates/a", json({ message: "Шаблон изменён" }, 412));

@@ -14,6 +14,7 @@ import {
   apiDeleteTemplate,
   apiGetTemplate,
   apiPatchTemplate,
+  writtenVersion,
   type TemplateWriteBody,
 } from "@/api/templates";
 import { loadTemplateList } from "./loadTemplateList";
@@ -87,11 +88,6 @@ async function createTemplate(args: {
   return readTemplateBack(id, "Template not found");
 }
 
-function versionOfAnswer(answer: unknown): string | undefined {
-  const version = (answer as { updated_at?: unknown } | null)?.updated_at;
-  return typeof version === "string" ? version : undefined;
-}
-
 // The written template carries the version the write produced, so that the next checked write
 // from the same copy, here or on another page of this visit, is not refused as stale.
 async function patchWholeTemplate(args: {
@@ -104,7 +100,7 @@ async function patchWholeTemplate(args: {
   const answer = await apiPatchTemplate(args.template.id, body, {
     ifMatch: args.options?.expectedVersion,
   });
-  const version = versionOfAnswer(answer);
+  const version = writtenVersion(answer);
   return version === undefined ? args.template : { ...args.template, version };
 }
 

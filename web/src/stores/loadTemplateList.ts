@@ -1,4 +1,4 @@
-import { apiListTemplates, apiPatchTemplate } from "@/api/templates";
+import { apiListTemplates, apiPatchTemplate, writtenVersion } from "@/api/templates";
 import { templateWithAttributesFromWire, type Template } from "@/api/templateConversion";
 
 function summary(template: {
@@ -45,8 +45,10 @@ async function repairGroupOrder(group: Template[]): Promise<void> {
     const newOrder = base + index + 1;
     const oldOrder = template.order;
     try {
-      await apiPatchTemplate(template.id, { name: template.name, order: newOrder });
+      const answer = await apiPatchTemplate(template.id, { name: template.name, order: newOrder });
       template.order = newOrder;
+      // The repair is a write too: a later checked write from this list must name its version.
+      template.version = writtenVersion(answer) ?? template.version;
       console.log(`Updated template ${template.id} order from ${oldOrder} to ${newOrder}`);
     } catch (error) {
       console.error(`Failed to update order for template ${template.id}:`, error);
