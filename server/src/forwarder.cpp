@@ -230,7 +230,7 @@ asio::awaitable<bool> ApiForwarder::Exchange::relay_interim(const ResponseParser
 asio::awaitable<ApiForwarder::Exchange::End>
 ApiForwarder::Exchange::relay_response(ResponseParser &answer) {
   const unsigned version = request.version();
-  bool keep_alive = request.keep_alive() && version >= 11;
+  bool keep_alive = request.keep_alive();
   HeaderList headers = browser_response_headers(answer.headers());
   if (!headers.get("Date"))
     headers.add("Date", http_date_now());
@@ -243,6 +243,8 @@ ApiForwarder::Exchange::relay_response(ResponseParser &answer) {
     headers.add("Transfer-Encoding", "chunked");
   if (!keep_alive && version >= 11)
     headers.add("Connection", "close");
+  if (keep_alive && version < 11)
+    headers.add("Connection", "keep-alive"); // HTTP/1.0 closes unless told otherwise
   std::string head = response_head(version, answer.status(),
                                    reason_phrase(answer.status(), answer.reason()), headers);
 

@@ -87,7 +87,7 @@ boost::asio::awaitable<bool> write_reply(boost::beast::tcp_stream &stream, const
     response.insert(field.name_string(), field.value());
   response.set(http::field::date, http_date_now());
 
-  bool keep_alive = context.keep_alive && context.version >= 11;
+  bool keep_alive = context.keep_alive;
   bool send_body = !context.head && status_allows_body(reply.status);
   if (!status_allows_body(reply.status)) {
     // no length and no body

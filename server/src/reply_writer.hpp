@@ -16,7 +16,7 @@ namespace kalvor {
 struct ReplyContext {
   bool head = false;      // HEAD: headers only
   unsigned version = 11;  // 10 or 11
-  bool keep_alive = true; // the connection may carry another request afterwards
+  bool keep_alive = true; // the client lets the connection carry another request afterwards
 };
 
 // The current time as an HTTP date ("Mon, 02 Jan 2006 15:04:05 GMT").

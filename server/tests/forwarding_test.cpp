@@ -200,7 +200,9 @@ TEST(ForwarderEarlyAnswers, AnAnswerBeforeTheBodyIsRelayedAndEndsTheConnection) 
 }
 
 TEST_F(Forwarder, Http10ClientsGetAnHttp10Answer) {
-  start([](const RecordedRequest &) {
+  start([](const RecordedRequest &r) {
+    if (r.target == "/sized")
+      return RecordingBackend::ok("sized");
     return std::string(
         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n");
   });
@@ -210,6 +212,21 @@ TEST_F(Forwarder, Http10ClientsGetAnHttp10Answer) {
   ASSERT_TRUE(answer);
   EXPECT_TRUE(answer->starts_with("HTTP/1.0 200 OK\r\n")) << *answer;
   EXPECT_TRUE(answer->ends_with("\r\n\r\nabc")) << *answer;
+
+  // Asked to keep the connection, an answer of known length keeps it; one of unknown length
+  // can only end with it.
+  Client kept(port());
+  kept.send("GET /api/sized HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+  const auto sized = kept.read_response();
+  ASSERT_TRUE(sized);
+  EXPECT_EQ(sized->version, 10u);
+  EXPECT_EQ(sized->header("Connection"), "keep-alive");
+  EXPECT_EQ(sized->body, "sized");
+  kept.send("GET /api/x HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+  const auto streamed = kept.read_until_closed();
+  ASSERT_TRUE(streamed);
+  EXPECT_TRUE(streamed->ends_with("\r\n\r\nabc")) << *streamed;
+  EXPECT_EQ(streamed->find("Connection:"), std::string::npos) << *streamed;
 }
 
 TEST(ForwarderFailures, UnreachableBackendGives502AndOneLogLinePerRequest) {

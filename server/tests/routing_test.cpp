@@ -189,6 +189,29 @@ TEST_F(Routing, Http10ClientsGetAnHttp10AnswerAndAClosedConnection) {
   ASSERT_TRUE(answer);
   EXPECT_TRUE(answer->starts_with("HTTP/1.0 200 OK\r\n")) << *answer;
   EXPECT_TRUE(answer->ends_with("\r\n\r\n0123456789")) << *answer;
+  EXPECT_EQ(answer->find("Connection:"), std::string::npos) << *answer;
+}
+
+TEST_F(Routing, Http10ClientsAskingForKeepAliveKeepAnswersOfKnownLength) {
+  Client client(port());
+  client.send("GET /assets/digits.txt HTTP/1.0\r\nConnection: keep-alive\r\n\r\n"
+              "HEAD /templates/ HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+  const auto file = client.read_response();
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->version, 10u);
+  EXPECT_EQ(file->header("Connection"), "keep-alive");
+  EXPECT_EQ(file->body, "0123456789");
+  const auto head = client.read_response(true);
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->header("Connection"), "keep-alive");
+  // A start page that would have to be chunked ends with the connection instead.
+  RunningServer large("http://127.0.0.1:1", KALVOR_FIXTURE_LARGE_INDEX);
+  Client long_page(large.port);
+  long_page.send("GET /templates/ HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+  const auto answer = long_page.read_until_closed();
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->ends_with(fixture("large-index/index.html")));
+  EXPECT_EQ(answer->find("Connection:"), std::string::npos) << answer->substr(0, 200);
 }
 
 TEST(StartPage, LongPagesAreChunkedAndShortOnesCarryTheirLength) {
