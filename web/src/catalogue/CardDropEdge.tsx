@@ -4,11 +4,12 @@ import { cn } from "@/ui/cn";
 interface CardDropEdgeProps {
   id: string;
   side: "left" | "right";
+  disabled: boolean;
 }
 
 // A strip just outside a card's edge: dropping here puts the dragged card beside this one.
-export function CardDropEdge({ id, side }: CardDropEdgeProps) {
-  const { setNodeRef, isOver } = useDroppable({ id });
+export function CardDropEdge({ id, side, disabled }: CardDropEdgeProps) {
+  const { setNodeRef, isOver } = useDroppable({ id, disabled });
   return (
     <div
       ref={setNodeRef}

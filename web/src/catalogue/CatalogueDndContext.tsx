@@ -78,7 +78,7 @@ export function CatalogueDndContext({
       onDragCancel={() => setDraggedId(null)}
     >
       <div className={cn(draggedId && "opacity-90")}>{children}</div>
-      <DragOverlay zIndex={9999}>
+      <DragOverlay zIndex={9999} dropAnimation={null}>
         {dragged && (
           <div
             aria-hidden

@@ -31,12 +31,14 @@ export const DraggableTemplateCard = memo(function DraggableTemplateCard({
   // Never a drop target: the keyboard's moves start from the card's own place, which they find
   // among the droppables.
   useDroppable({ id: template.id, disabled: true });
+  // A card's own strips would only put it back where it stands, and would catch the keyboard's
+  // first move; they take no drops while it is dragged.
   // The whole card follows the pointer; the keyboard picks it up by its handle, so that Enter on
   // the card's link still opens the protocol page.
   const { onKeyDown, ...pointerListeners } = listeners ?? {};
   return (
     <div className="relative">
-      <CardDropEdge id={leftEdgeId(template.id)} side="left" />
+      <CardDropEdge id={leftEdgeId(template.id)} side="left" disabled={isDragging} />
       <div
         ref={setNodeRef}
         {...pointerListeners}
@@ -71,7 +73,7 @@ export const DraggableTemplateCard = memo(function DraggableTemplateCard({
           </button>
         )}
       </div>
-      <CardDropEdge id={rightEdgeId(template.id)} side="right" />
+      <CardDropEdge id={rightEdgeId(template.id)} side="right" disabled={isDragging} />
     </div>
   );
 });

@@ -109,7 +109,7 @@ export function SuggestionInput({
               variant="ghost"
               size="icon"
               className="h-6 w-6"
-              aria-label="Очистить"
+              aria-label="Стереть текст"
               disabled={disabled}
               onClick={() => {
                 onChange("");

@@ -114,7 +114,12 @@ export const TemplateCard = memo(function TemplateCard({
         {selectionMode ? (
           template.name
         ) : (
-          <Link to={protocolPath(template.id)} className="hover:underline" onClick={stop}>
+          <Link
+            to={protocolPath(template.id)}
+            className="hover:underline"
+            draggable={false}
+            onClick={stop}
+          >
             {template.name}
           </Link>
         )}

@@ -1,0 +1,300 @@
+import { readFile } from "node:fs/promises";
+import type { APIRequestContext, Locator, Page } from "@playwright/test";
+import { E2E_ADMIN_PASSWORD, expect, test } from "./fixtures";
+
+const TEMPLATE_FILE = new URL("../../backend/testdata/template.xlsx", import.meta.url);
+
+// Tests of one worker share a database, so every record carries a name of its own.
+function unique(word: string): string {
+  return `${word} ${Date.now().toString(36)}${Math.random().toString(36).slice(2, 6)}`;
+}
+
+async function postJson(request: APIRequestContext, path: string, data: unknown): Promise<string> {
+  const response = await request.post(path, { data });
+  expect(response.ok(), `${path}: ${response.status()}`).toBeTruthy();
+  return String((await response.json()).id);
+}
+
+const createAttribute = (request: APIRequestContext, name: string, is_required = false) =>
+  postJson(request, "/api/attributes/", { name, is_required });
+const createGroup = (request: APIRequestContext, name: string) =>
+  postJson(request, "/api/groups/", { name });
+const createTemplate = (
+  request: APIRequestContext,
+  name: string,
+  group_id: string | null,
+  order: number,
+) => postJson(request, "/api/templates/", { name, elements: {}, group_id, order });
+
+const section = (page: Page, title: string) => page.getByRole("region", { name: title });
+const card = (scope: Page | Locator, name: string) =>
+  scope.getByRole("article", { name: `Шаблон ${name}`, exact: true });
+
+async function cardNames(region: Locator): Promise<string[]> {
+  return region
+    .getByRole("article")
+    .evaluateAll((cards) => cards.map((c) => (c.getAttribute("aria-label") ?? "").slice(7)));
+}
+
+async function logIn(page: Page): Promise<void> {
+  await page.goto("/login");
+  await page.getByPlaceholder("Пароль").fill(E2E_ADMIN_PASSWORD);
+  await page.getByRole("button", { name: "Войти" }).click();
+  await expect(page).toHaveURL(/\/templates$/);
+}
+
+// The dragged card's centre lands on the point, which is the centre of a drop strip.
+async function dragCard(page: Page, dragged: Locator, to: { x: number; y: number }) {
+  const box = (await dragged.boundingBox())!;
+  const start = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  await page.mouse.move(start.x + 12, start.y, { steps: 3 });
+  await page.mouse.move(to.x, to.y, { steps: 12 });
+  await page.mouse.up();
+}
+
+async function strip(target: Locator, side: "left" | "right") {
+  const box = (await target.boundingBox())!;
+  const x = side === "left" ? box.x - 6 : box.x + box.width + 6;
+  return { x, y: box.y + box.height / 2 };
+}
+
+test.describe("templates catalogue", () => {
+  test("groups and templates made in the dialogs, found by name and by attribute", async ({
+    page,
+  }) => {
+    const typeName = unique("Тип прибора");
+    const registryName = unique("Номер в госреестре");
+    await createAttribute(page.request, typeName);
+    await createAttribute(page.request, registryName, true);
+    const [gauges, scales] = [unique("Манометры"), unique("Весы")];
+    const names = {
+      gauge: unique("Манометр МП"),
+      vacuum: unique("Мановакуумметр"),
+      scale: unique("Весы ВЛ"),
+      loose: unique("Секундомер"),
+    };
+
+    await page.goto("/templates");
+    for (const group of [gauges, scales]) {
+      await page.getByRole("button", { name: "Новая группа" }).click();
+      const dialog = page.getByRole("dialog", { name: "Создать новую группу" });
+      await expect(dialog.getByRole("button", { name: "Создать" })).toBeDisabled();
+      await dialog.getByLabel("Название").fill(`  ${group} `);
+      await dialog.getByRole("button", { name: "Создать" }).click();
+      await expect(dialog).toBeHidden();
+      await expect(section(page, group)).toBeVisible();
+    }
+
+    const create = async (createButton: string, name: string, type: string, registry = "") => {
+      await page.getByRole("button", { name: createButton }).click();
+      const dialog = page.getByRole("dialog", { name: "Создать новый шаблон" });
+      await expect(dialog.getByText("Заполните название шаблона")).toBeVisible();
+      await dialog.getByLabel("Название шаблона").fill(name);
+      await dialog.getByLabel(typeName).fill(type);
+      if (registry) await dialog.getByLabel(registryName).fill(registry);
+      await dialog.getByRole("button", { name: "Создать" }).click();
+      await expect(dialog).toBeHidden();
+    };
+    await create(`Создать шаблон в группе ${gauges}`, names.gauge, "Деформационный", "12345-67");
+    await create(`Создать шаблон в группе ${gauges}`, names.vacuum, "Деформационный вакуум");
+    await create(`Создать шаблон в группе ${scales}`, names.scale, "Электронные", "99999-01");
+    await create("Создать шаблон без группы", names.loose, "Механический");
+
+    await expect(cardNames(section(page, gauges))).resolves.toEqual([names.gauge, names.vacuum]);
+    await expect(card(section(page, scales), names.scale)).toBeVisible();
+    await expect(card(section(page, "Без группы"), names.loose)).toBeVisible();
+    await expect(card(page, names.gauge).getByText("12345-67")).toBeVisible();
+
+    const search = page.getByRole("combobox", { name: "Поиск по названию" });
+    await search.fill(names.gauge.slice(0, 10).toUpperCase());
+    await expect(card(page, names.gauge)).toBeVisible();
+    await expect(card(page, names.vacuum)).toBeHidden();
+    await expect(page.getByText(/^Показано 1 из \d+ шаблонов$/)).toBeVisible();
+    await expect(section(page, scales).getByText("Нет результатов")).toBeVisible();
+
+    await page.getByRole("button", { name: "Очистить", exact: true }).click();
+    await page.getByRole("combobox", { name: typeName }).fill("деформ");
+    await expect(cardNames(section(page, gauges))).resolves.toEqual([names.gauge, names.vacuum]);
+    await expect(card(page, names.scale)).toBeHidden();
+    await expect(card(page, names.vacuum).getByText("ТИП")).toBeVisible();
+    await page.getByRole("combobox", { name: registryName }).fill("123");
+    await expect(cardNames(section(page, gauges))).resolves.toEqual([names.gauge]);
+    await expect(page.getByText("Активных фильтров по атрибутам: 2")).toBeVisible();
+
+    await page.getByRole("combobox", { name: registryName }).fill("нет такого");
+    await expect(page.getByText("Шаблоны не найдены")).toBeVisible();
+    await page.getByRole("button", { name: "Сбросить все фильтры" }).click();
+    await expect(card(page, names.scale)).toBeVisible();
+    await expect(page.getByText("Активные фильтры")).toBeHidden();
+  });
+
+  test("cards dragged by mouse and keyboard keep their new order after a save", async ({
+    page,
+  }) => {
+    const [first, second] = [unique("Первая"), unique("Вторая")];
+    const g1 = await createGroup(page.request, first);
+    const g2 = await createGroup(page.request, second);
+    const [a, b, c, x, y] = ["А", "Б", "В", "Х", "У"].map((letter) => unique(letter));
+    await createTemplate(page.request, a, g1, 1000);
+    await createTemplate(page.request, b, g1, 2000);
+    await createTemplate(page.request, c, g1, 3000);
+    await createTemplate(page.request, x, g2, 1000);
+    await createTemplate(page.request, y, g2, 2000);
+    await page.setViewportSize({ width: 1280, height: 1000 });
+    await page.goto("/templates");
+    const one = section(page, first);
+    const two = section(page, second);
+    await expect(cardNames(one)).resolves.toEqual([a, b, c]);
+    // Both sections in view, so that no drag comes near an edge and scrolls the page.
+    await one.evaluate((element) => element.scrollIntoView({ block: "start" }));
+
+    // Out of its group and back between its neighbours: nothing is left pending.
+    await dragCard(page, card(one, b), await strip(card(two, y), "left"));
+    await expect.poll(() => cardNames(two)).toEqual([x, b, y]);
+    await expect(page.getByRole("button", { name: "Сохранить порядок (1)" })).toBeVisible();
+    await dragCard(page, card(two, b), await strip(card(one, c), "left"));
+    await expect.poll(() => cardNames(one)).toEqual([a, b, c]);
+    await expect(page.getByRole("button", { name: "Порядок сохранен" })).toBeDisabled();
+
+    await dragCard(page, card(one, a), await strip(card(one, c), "right"));
+    await expect.poll(() => cardNames(one)).toEqual([b, c, a]);
+    await expect(page.getByRole("button", { name: "Сохранить порядок (3)" })).toBeVisible();
+    await dragCard(page, card(one, b), await strip(card(two, y), "left"));
+    await expect.poll(() => cardNames(two)).toEqual([x, b, y]);
+    await expect.poll(() => cardNames(one)).toEqual([c, a]);
+
+    const handle = page.getByRole("button", { name: `Переместить шаблон ${c}` });
+    await handle.focus();
+    await page.keyboard.press("Space");
+    // As a screen reader user would: move down until the announced place is in the second group.
+    const announced = page.locator("[aria-live]").filter({ hasText: /Карточка/ });
+    const inSecond = new RegExp(`(шаблоном|шаблона) (${x}|${b}|${y})\\.|группы «${second}»`);
+    await expect(announced).toContainText(`Карточка ${c}`);
+    for (let press = 0; press < 10; press += 1) {
+      if (inSecond.test((await announced.textContent()) ?? "")) break;
+      await page.keyboard.press("ArrowDown");
+    }
+    await expect(announced).toContainText(inSecond);
+    await page.keyboard.press("Space");
+    await expect(card(two, c)).toBeVisible();
+    const shownOne = await cardNames(one);
+    const shownTwo = await cardNames(two);
+    expect(shownOne).toEqual([a]);
+
+    await page.getByRole("button", { name: /^Сохранить порядок/ }).click();
+    await expect(page.getByRole("button", { name: "Порядок сохранен" })).toBeDisabled();
+    await page.reload();
+    await expect.poll(() => cardNames(section(page, second))).toEqual(shownTwo);
+    await expect(cardNames(section(page, first))).resolves.toEqual(shownOne);
+  });
+
+  test("a copy without the left sheet, and a group renamed, collapsed and deleted", async ({
+    page,
+  }) => {
+    const group = unique("Термометры");
+    const source = unique("Термометр ТЛ-4");
+    await createTemplate(page.request, source, await createGroup(page.request, group), 1000);
+    await page.goto("/templates");
+
+    await page.getByRole("button", { name: `Действия с шаблоном ${source}` }).click();
+    await page.getByRole("menuitem", { name: "Копировать" }).click();
+    const dialog = page.getByRole("dialog", { name: "Копировать шаблон" });
+    await expect(dialog.getByLabel("Название копии")).toHaveValue(`${source} (копия)`);
+    const noLeftSheet = dialog.getByRole("checkbox", { name: "Не копировать левый лист" });
+    await expect(noLeftSheet).not.toBeChecked();
+    await noLeftSheet.check();
+    await dialog.getByRole("button", { name: "Копировать" }).click();
+    await expect(dialog).toBeHidden();
+    await expect(card(section(page, group), `${source} (копия)`)).toBeVisible();
+
+    const renamed = unique("Термометры стеклянные");
+    await page.getByRole("button", { name: `Действия с группой ${group}` }).click();
+    await page.getByRole("menuitem", { name: "Редактировать группу" }).click();
+    const rename = page.getByRole("dialog", { name: "Редактировать группу" });
+    await expect(rename.getByLabel("Название")).toHaveValue(group);
+    await rename.getByLabel("Название").fill(renamed);
+    await rename.getByRole("button", { name: "Сохранить" }).click();
+    await expect(section(page, renamed)).toBeVisible();
+
+    await page.getByRole("button", { name: `Свернуть группу ${renamed}` }).click();
+    await page.reload();
+    await expect(page.getByRole("button", { name: `Развернуть группу ${renamed}` })).toBeVisible();
+    await expect(card(page, source)).toBeHidden();
+
+    const empty = unique("Пустая");
+    const emptyId = await createGroup(page.request, empty);
+    await page.reload();
+    await page.getByRole("button", { name: `Свернуть группу ${empty}` }).click();
+    page.once("dialog", (question) => {
+      expect(question.message()).toBe("Вы уверены, что хотите удалить эту группу?");
+      void question.accept();
+    });
+    await page.getByRole("button", { name: `Действия с группой ${empty}` }).click();
+    await page.getByRole("menuitem", { name: "Удалить группу" }).click();
+    await expect(section(page, empty)).toBeHidden();
+    const stored = await page.evaluate(() =>
+      JSON.parse(localStorage.getItem("template-groups-expanded-state") ?? "{}"),
+    );
+    expect(stored).not.toHaveProperty(emptyId);
+    expect(Object.values(stored)).toContain(false);
+  });
+
+  test("deleted templates come back, with their file, from the administrator's view", async ({
+    page,
+  }) => {
+    await logIn(page);
+    const group = unique("Секундомеры");
+    const groupId = await createGroup(page.request, group);
+    const [kept, restored, other] = ["СОС", "СДСпр", "Таймер"].map((word) => unique(word));
+    const restoredId = await createTemplate(page.request, restored, groupId, 1000);
+    await createTemplate(page.request, other, groupId, 2000);
+    await createTemplate(page.request, kept, groupId, 3000);
+    const upload = await page.request.post(`/api/files/upload?template_id=${restoredId}`, {
+      multipart: {
+        file: {
+          name: "template.xlsx",
+          mimeType: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+          buffer: await readFile(TEMPLATE_FILE),
+        },
+      },
+    });
+    expect(upload.ok()).toBeTruthy();
+    await page.goto("/templates");
+
+    page.once("dialog", (question) => {
+      expect(question.message()).toContain("Удалённые шаблоны");
+      void question.dismiss();
+    });
+    await page.getByRole("button", { name: `Действия с шаблоном ${kept}` }).click();
+    await page.getByRole("menuitem", { name: "Удалить" }).click();
+    await expect(card(page, kept)).toBeVisible();
+
+    await page.getByRole("button", { name: "Выбрать" }).click();
+    await page.getByRole("checkbox", { name: `Выбрать шаблон ${restored}` }).click();
+    await card(page, other).click();
+    await expect(page.getByText("Выбрано: 2")).toBeVisible();
+    await page.getByRole("button", { name: "Удалить", exact: true }).click();
+    await expect(card(page, restored)).toBeHidden();
+    await expect(card(page, other)).toBeHidden();
+    await expect(cardNames(section(page, group))).resolves.toEqual([kept]);
+
+    await page.getByRole("button", { name: "Удалённые шаблоны" }).click();
+    const view = page.getByRole("dialog", { name: "Удалённые шаблоны" });
+    await view.getByRole("button", { name: `Восстановить шаблон ${restored}` }).click();
+    await expect(page.getByText(`Шаблон «${restored}» восстановлен`)).toBeVisible();
+    await expect(
+      view.getByRole("button", { name: `Восстановить шаблон ${restored}` }),
+    ).toBeHidden();
+    await expect(view.getByRole("button", { name: `Восстановить шаблон ${other}` })).toBeVisible();
+    await page.keyboard.press("Escape");
+    await expect(view).toBeHidden();
+    await expect.poll(() => cardNames(section(page, group))).toEqual([restored, kept]);
+
+    const files = await (await page.request.get("/api/files/")).json();
+    expect(files.files.map((file: { template_id: string }) => file.template_id)).toContain(
+      restoredId,
+    );
+  });
+});
