@@ -25,7 +25,7 @@ export function LaboratorySelect({
         Лаборатория
       </Label>
       <Select value={value ?? ""} onValueChange={onChange} disabled={loading}>
-        <SelectTrigger id={id} className="w-full">
+        <SelectTrigger id={id} className="w-full min-w-0 [&>span]:truncate">
           <SelectValue placeholder={loading ? "Загрузка..." : "Выберите лабораторию"} />
         </SelectTrigger>
         <SelectContent>
