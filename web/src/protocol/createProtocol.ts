@@ -8,10 +8,6 @@ import { protocolFileName } from "./protocolFileName";
 import { changedReportCells, printAreaOf } from "./protocolRequestBody";
 import { saveFile } from "./saveFile";
 
-// Lets the debounced recalculation request settle; values read afterwards are computed on demand
-// in any case.
-const SETTLE_MS = 100;
-
 export interface ProtocolCreation {
   engine: ProtocolEngine | null;
   templateId: string;
@@ -19,8 +15,6 @@ export interface ProtocolCreation {
   values: FormValues;
   toast: Pick<ToastOperations, "success" | "error">;
 }
-
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Resolves to true when the protocol was produced and its download started.
 export async function createProtocol({
@@ -35,10 +29,12 @@ export async function createProtocol({
     return false;
   }
   try {
+    // The file is looked up while the form is written; the workbook computes what is read on
+    // demand, so nothing has to wait for its debounced recalculation.
+    const latestFile = getLatestTemplateFile(templateId);
     writeFormIntoWorkbook(engine, elements, values);
-    await wait(SETTLE_MS);
     const cells = changedReportCells(engine);
-    const file = await getLatestTemplateFile(templateId);
+    const file = await latestFile;
     if (!file) {
       toast.error("Не найден исходный файл Excel для шаблона");
       return false;
