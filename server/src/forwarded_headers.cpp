@@ -33,6 +33,18 @@ bool any_value_has_token(const HeaderList &headers, std::string_view name, std::
   return found;
 }
 
+// The backend gets the browser's first User-Agent alone, and none for an empty one: a client
+// sends an empty User-Agent to be sent none.
+void keep_first_user_agent(HeaderList &headers) {
+  const std::optional<std::string_view> first = headers.get("User-Agent");
+  if (!first)
+    return;
+  const std::string agent(*first);
+  headers.remove("User-Agent");
+  if (!agent.empty())
+    headers.set("User-Agent", agent);
+}
+
 } // namespace
 
 void remove_hop_by_hop_headers(HeaderList &headers) {
@@ -61,6 +73,7 @@ HeaderList backend_request_headers(const HeaderList &incoming, std::string_view 
   HeaderList out = incoming;
   const bool wants_trailers = any_value_has_token(incoming, "Te", "trailers");
   remove_hop_by_hop_headers(out);
+  keep_first_user_agent(out);
   if (wants_trailers)
     out.set("Te", "trailers");
   out.set("Host", backend_host);

@@ -12,8 +12,9 @@ namespace kalvor {
 void remove_hop_by_hop_headers(HeaderList &headers);
 
 // The headers the backend receives for a browser request's headers: hop-by-hop headers removed
-// (a "Te: trailers" is kept), Host set to the backend's, the browser's address appended to
-// X-Forwarded-For (several incoming values folded into one with ", ").
+// (a "Te: trailers" is kept), only the first User-Agent kept and an empty one dropped, Host set to
+// the backend's, the browser's address appended to X-Forwarded-For (several incoming values folded
+// into one with ", ").
 HeaderList backend_request_headers(const HeaderList &incoming, std::string_view backend_host,
                                    std::string_view client_address);
 

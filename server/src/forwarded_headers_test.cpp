@@ -50,6 +50,21 @@ TEST(ForwardedHeaders, KeepTeTrailersAndAddNoUserAgent) {
   EXPECT_EQ(out.count("User-Agent"), 0u);
 }
 
+TEST(ForwardedHeaders, PassOnlyTheFirstUserAgentAndNoEmptyOne) {
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string_view>>> cases = {
+      {{"browser/1"}, {"browser/1"}},
+      {{""}, {}},
+      {{"first/1", "second/2"}, {"first/1"}},
+      {{"", "second/2"}, {}},
+  };
+  for (const auto &[agents, sent] : cases) {
+    HeaderList in;
+    for (const std::string &agent : agents)
+      in.add("User-Agent", agent);
+    EXPECT_EQ(backend_request_headers(in, "h", "a").values("User-Agent"), sent) << agents.size();
+  }
+}
+
 TEST(ForwardedHeaders, CarryValuesOfAnyLength) {
   HeaderList in;
   const std::string cookie(300 * 1024, 'c');

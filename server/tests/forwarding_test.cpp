@@ -61,7 +61,7 @@ protected:
   std::unique_ptr<RunningServer> server_;
 };
 
-TEST_F(Forwarder, SetsHostAppendsForwardedForAndAddsNoUserAgent) {
+TEST_F(Forwarder, SetsHostAppendsForwardedForAndSendsNoEmptyUserAgent) {
   start();
   request(port(), "GET", "/api/x", {"X-Forwarded-For: 10.0.0.1", "X-Forwarded-For: 10.0.0.2"});
   const RecordedRequest first = only_request();
@@ -77,6 +77,10 @@ TEST_F(Forwarder, SetsHostAppendsForwardedForAndAddsNoUserAgent) {
   ASSERT_TRUE(backend_->wait_for_requests(2));
   EXPECT_EQ(backend_->requests()[1].header("X-Forwarded-For"), "::1");
   EXPECT_EQ(backend_->requests()[1].header("User-Agent"), "browser/1");
+
+  request(port(), "GET", "/api/z", {"User-Agent:"});
+  ASSERT_TRUE(backend_->wait_for_requests(3));
+  EXPECT_EQ(backend_->requests()[2].headers.count("User-Agent"), 0u);
 }
 
 TEST_F(Forwarder, DropsHopByHopHeadersBothWays) {
