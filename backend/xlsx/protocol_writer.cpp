@@ -50,6 +50,13 @@ CellUpdates validated_updates(const boost::json::object &cells_to_update) {
   return updates;
 }
 
+std::vector<CellRef> written_cells(const CellUpdates &updates) {
+  std::vector<CellRef> cells;
+  for (const auto &[cell, value] : updates)
+    cells.push_back(cell);
+  return cells;
+}
+
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos)
@@ -97,8 +104,9 @@ public:
     SheetEditor editor(sheet.document_element());
     const auto other_sheets = updates.empty() ? SheetTexts() : other_sheets_with_formulas();
     const bool recalculate = !updates.empty() && (editor.has_formulas() || !other_sheets.empty());
-    // Results go before the values come in, so that a value sent into an array formula's range
-    // is not taken for one of its results.
+    // Before the other formulas' results are dropped, so that the results of an array formula
+    // taking a sent value stay, as values.
+    editor.release_array_formulas_at(written_cells(updates));
     if (recalculate)
       drop_formula_results(sheet.document_element());
     for (const auto &[cell, value] : updates)

@@ -162,19 +162,33 @@ TEST(Protocol, MakesFormulasRecalculateWhenValuesChange) {
   EXPECT_STREQ(sheet.node("//c[@r='B2']/f").attribute("si").value(), "0");
 }
 
-TEST(Protocol, DropsTheStaleResultsOfAnArrayFormulaInItsWholeRange) {
-  const WrittenPart sheet(
-      make_protocol(
-          make_workbook(
-              R"(<sheetData><row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="array" ref="B1:B3">A1:A3*2</f><v>2</v></c></row>)"
-              R"(<row r="2"><c r="A2"><v>3</v></c><c r="B2" t="n"><v>6</v></c><c r="C2"><v>7</v></c></row></sheetData>)"),
-          updates(R"({"A1":5,"B3":8})"), ""),
-      "xl/worksheets/sheet1.xml");
-  EXPECT_FALSE(sheet.node("//c[@r='B1']/v"));
-  EXPECT_FALSE(sheet.node("//c[@r='B2']/v"));
-  EXPECT_STREQ(sheet.node("//c[@r='A2']/v").text().get(), "3");
-  EXPECT_STREQ(sheet.node("//c[@r='B3']/v").text().get(), "8"); // a sent value, not a result
-  EXPECT_STREQ(sheet.node("//c[@r='C2']/v").text().get(), "7");
+// Three array formulas over A1:A3: B1:B3 takes a value in its first cell, D1:D3 in another of
+// its cells, F1:F2 none.
+const char *const kArraySheet =
+    R"(<sheetData><row r="1"><c r="A1"><v>1</v></c>)"
+    R"(<c r="B1"><f t="array" ref="B1:B3">A1:A3*2</f><v>2</v></c>)"
+    R"(<c r="D1" t="str" cm="1"><f t="array" ref="D1:D3">IF(A1:A3&gt;1,"да","нет")</f><v>нет</v></c>)"
+    R"(<c r="F1"><f t="array" ref="F1:F2">A1:A2+1</f><v>2</v></c></row>)"
+    R"(<row r="2"><c r="A2"><v>2</v></c><c r="B2" t="n"><v>4</v></c><c r="D2" t="str"><v>да</v></c>)"
+    R"(<c r="F2"><v>3</v></c></row>)"
+    R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><v>6</v></c><c r="D3" t="str"><v>да</v></c>)"
+    R"(</row></sheetData>)";
+
+TEST(Protocol, AValueInAnArrayFormulasRangeLeavesItsOtherResultsAsValues) {
+  const std::string protocol =
+      make_protocol(make_workbook(kArraySheet), updates(R"({"B1":10,"D2":"сброс"})"), "");
+  const WrittenPart sheet(protocol, "xl/worksheets/sheet1.xml");
+  for (const char *cell : {"B1", "D1"}) {
+    EXPECT_FALSE(sheet.node((std::string("//c[@r='") + cell + "']/f").c_str())) << cell;
+  }
+  EXPECT_FALSE(sheet.node("//c[@r='D1']").attribute("cm"));
+  EXPECT_EQ(read_template(protocol).cells,
+            boost::json::parse(R"({"A1":1,"B1":10,"D1":"нет","A2":2,"B2":4,"D2":"сброс",
+                                   "A3":3,"B3":6,"D3":"да"})"));
+  // An array formula that takes no value is computed again, in its whole range.
+  EXPECT_TRUE(sheet.node("//c[@r='F1']/f"));
+  EXPECT_FALSE(sheet.node("//c[@r='F1']/v"));
+  EXPECT_FALSE(sheet.node("//c[@r='F2']/v"));
 }
 
 TEST(Protocol, DropsStaleResultsOnEverySheetWithFormulas) {

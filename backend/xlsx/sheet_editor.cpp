@@ -6,6 +6,7 @@
 #include "xlsx.hpp"
 #include "xml_part.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 namespace kalvor::xlsx {
@@ -50,10 +51,14 @@ std::vector<CellRange> array_formula_ranges(pugi::xml_node sheet_data) {
   return ranges;
 }
 
+bool inside(const CellRange &range, CellRef cell) {
+  return cell.row >= range.first.row && cell.row <= range.last.row &&
+         cell.column >= range.first.column && cell.column <= range.last.column;
+}
+
 bool inside_any(const std::vector<CellRange> &ranges, CellRef cell) {
   for (const CellRange &range : ranges)
-    if (cell.row >= range.first.row && cell.row <= range.last.row &&
-        cell.column >= range.first.column && cell.column <= range.last.column)
+    if (inside(range, cell))
       return true;
   return false;
 }
@@ -195,6 +200,38 @@ void SheetEditor::set_value(pugi::xml_node cell, const boost::json::value &value
     stored.text().set(value.get_bool() ? "1" : "0");
   } else {
     stored.text().set(number_text(value).c_str());
+  }
+}
+
+void SheetEditor::release_array_formulas_at(const std::vector<CellRef> &cells) {
+  for (auto [position, cell] : cells_) {
+    pugi::xml_node formula = child_named(cell, "f");
+    if (std::string_view(formula.attribute("t").value()) != "array")
+      continue;
+    const CellRef at{position.first, position.second};
+    const CellRange range = parse_range(formula.attribute("ref").value(), {.any_case = true})
+                                .value_or(CellRange{at, at});
+    if (std::none_of(cells.begin(), cells.end(), [&](CellRef c) { return inside(range, c); }))
+      continue;
+    cell.remove_child(formula);
+    cell.remove_attribute("cm"); // the formula's array metadata
+    keep_results_as_values(range);
+  }
+}
+
+// A result is stored as a value already, except a text result ("str"), which only a formula
+// cell may hold: it becomes the cell's own text.
+void SheetEditor::keep_results_as_values(const CellRange &range) {
+  for (auto it = cells_.lower_bound({range.first.row, range.first.column});
+       it != cells_.end() && it->first.first <= range.last.row; ++it) {
+    const auto [row, column] = it->first;
+    pugi::xml_node cell = it->second;
+    if (column < range.first.column || column > range.last.column ||
+        std::string_view(cell.attribute("t").value()) != "str")
+      continue;
+    const std::string text = decode_excel_escapes(child_named(cell, "v").text().get());
+    clear_content(cell, {row, column});
+    set_value(cell, boost::json::string(text));
   }
 }
 

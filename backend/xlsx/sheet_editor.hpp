@@ -1,7 +1,8 @@
 #pragma once
 // Writes values into a worksheet part parsed for editing, as Excel itself would store them:
 // rows and cells stay in order, a new cell takes its row's or column's style, an overwritten
-// formula is gone and a shared formula's other cells keep theirs.
+// formula is gone, a shared formula's other cells keep theirs and an array formula's other
+// cells keep their results.
 
 #include "cell_address.hpp"
 
@@ -25,6 +26,12 @@ public:
   // A number, string or boolean becomes the cell's value; null empties the cell, keeping its style.
   void write(CellRef cell, const boost::json::value &value);
 
+  // Removes every array formula whose range takes in one of `cells`, before values are written
+  // there: programs computing the file again would put the formula's results over them, and only
+  // the first cell of the range holds the formula. The range's cells keep the results that the
+  // file holds, as plain values.
+  void release_array_formulas_at(const std::vector<CellRef> &cells);
+
   // Grows the sheet's recorded used range to take in every written cell.
   void update_dimension();
 
@@ -42,6 +49,7 @@ private:
   void clear_content(pugi::xml_node cell, CellRef at);
   void pass_on_shared_formula(pugi::xml_node formula, CellRef master);
   void set_value(pugi::xml_node cell, const boost::json::value &value);
+  void keep_results_as_values(const CellRange &range);
   void record_written(CellRef cell);
 
   pugi::xml_node worksheet_;

@@ -8,6 +8,8 @@ areas, column widths, row heights, the other sheets and the page setup equal the
 print area is the one sent.
 libreoffice: the first sheet converted to CSV shows the sent values and the formula results
 recalculated from them.
+Besides the templates, a small workbook with array formulas made here is checked: the values sent
+into their ranges stay, and the other cells of the ranges show the results the workbook held.
 """
 import argparse
 import csv
@@ -29,7 +31,53 @@ RECALCULATION_PROBES = {
     "manometr_lo": ({"C19": 0.5}, {"E19": 0.5, "H19": "не годен"}),
     "sekundomer_xw": ({"C11": 61}, {"D11": 1, "F11": "не годен"}),
     "vesy_xw": ({"D15": 1.5}, {"F15": 2.5 / 3, "J15": "не годен"}),
+    # Values sent into an array formula's first cell and into another's second: the rest of
+    # their ranges keeps the results the template held.
+    "array_formula": ({"B1": 10, "C2": "сброс"}, {"B2": 4, "B3": 6, "C1": "нет"}),
 }
+
+# Templates whose probe results the protocol holds as plain values, read without recalculation.
+RESULTS_AS_VALUES = {"array_formula"}
+
+ARRAY_FORMULA_SHEET = (
+    '<sheetData><row r="1"><c r="A1"><v>1</v></c>'
+    '<c r="B1"><f t="array" ref="B1:B3">A1:A3*2</f><v>2</v></c>'
+    '<c r="C1" t="str"><f t="array" ref="C1:C2">IF(A1:A2&gt;1,"да","нет")</f><v>нет</v></c></row>'
+    '<row r="2"><c r="A2"><v>2</v></c><c r="B2"><v>4</v></c><c r="C2" t="str"><v>да</v></c></row>'
+    '<row r="3"><c r="A3"><v>3</v></c><c r="B3"><v>6</v></c></row></sheetData>'
+)
+
+
+def write_array_formula_template(folder):
+    """A workbook with array formulas and their stored results, as Excel saves them."""
+    main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    package = "http://schemas.openxmlformats.org/package/2006"
+    types = "application/vnd.openxmlformats-officedocument.spreadsheetml"
+    parts = {
+        "[Content_Types].xml":
+            f'<Types xmlns="{package}/content-types">'
+            '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+            '<Default Extension="xml" ContentType="application/xml"/>'
+            f'<Override PartName="/xl/workbook.xml" ContentType="{types}.sheet.main+xml"/>'
+            f'<Override PartName="/xl/worksheets/sheet1.xml" ContentType="{types}.worksheet+xml"/></Types>',
+        "_rels/.rels":
+            f'<Relationships xmlns="{package}/relationships">'
+            f'<Relationship Id="rId1" Type="{rel}/officeDocument" Target="xl/workbook.xml"/></Relationships>',
+        "xl/_rels/workbook.xml.rels":
+            f'<Relationships xmlns="{package}/relationships">'
+            f'<Relationship Id="rId1" Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>',
+        "xl/workbook.xml":
+            f'<workbook xmlns="{main}" xmlns:r="{rel}">'
+            '<sheets><sheet name="Лист1" sheetId="1" r:id="rId1"/></sheets></workbook>',
+        "xl/worksheets/sheet1.xml": f'<worksheet xmlns="{main}">{ARRAY_FORMULA_SHEET}</worksheet>',
+    }
+    folder.mkdir()
+    path = folder / "array_formula.xlsx"
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package_file:
+        for name, text in parts.items():
+            package_file.writestr(name, '<?xml version="1.0" encoding="UTF-8"?>' + text)
+    return path
 
 
 def first_cell(sheet, accept):
@@ -134,7 +182,10 @@ def check_with_openpyxl(failures, name, template, protocol, updates):
     after = openpyxl.load_workbook(protocol)
     failures.expect(before.sheetnames == after.sheetnames, f"{name}: sheets changed")
     first = after.worksheets[0]
-    for address, value in updates.items():
+    changed = dict(updates)
+    if name in RESULTS_AS_VALUES:
+        changed.update(RECALCULATION_PROBES[name][1])
+    for address, value in changed.items():
         got = first[address].value
         if isinstance(value, float):
             failures.expect(isinstance(got, (int, float)) and math.isclose(got, value), f"{name}!{address}: {got!r} != {value!r}")
@@ -142,7 +193,7 @@ def check_with_openpyxl(failures, name, template, protocol, updates):
             failures.expect(got == value and type(got) == type(value), f"{name}!{address}: {got!r} != {value!r}")
     for index, sheet in enumerate(before.worksheets):
         compare_sheets(failures, f"{name}/{sheet.title}", sheet, after.worksheets[index],
-                       updates if index == 0 else {})
+                       changed if index == 0 else {})
     kept = {n for n in zipfile.ZipFile(template).namelist() if not n.endswith("calcChain.xml")}
     missing = kept - set(zipfile.ZipFile(protocol).namelist())
     failures.expect(not missing, f"{name}: parts lost: {sorted(missing)}")
@@ -210,7 +261,8 @@ def main():
     work = pathlib.Path(tempfile.mkdtemp(prefix=f"kalvor-{args.reader}-check-"))
     try:
         made = {}
-        for template in sorted(args.fixtures.glob("*.xlsx")):
+        templates = sorted(args.fixtures.glob("*.xlsx")) + [write_array_formula_template(work / "made")]
+        for template in templates:
             sheet = openpyxl.load_workbook(template).worksheets[0]
             updates = updates_for(template.stem, sheet)
             made[template.stem] = (template, make_protocol(args.tool, template, updates, work), updates)
