@@ -103,7 +103,14 @@ test("a form designed on the canvas comes back as it was left", async ({ page })
   await expect(page.getByText("Холст пуст")).toBeVisible();
 
   const kinds = await kindsOffered(page);
-  expect(kinds).toContain("Текстовое поле");
+  expect(kinds).toEqual([
+    "Текстовое поле",
+    "Выпадающий список",
+    "Заметка",
+    "Группа кнопок",
+    "Выбор эталонов",
+    "Условия поверки",
+  ]);
   for (const [index, kind] of kinds.entries()) await addElement(page, kind, `Элемент ${index + 1}`);
 
   // The first element sits at (50, 50), 300 × 80: moved 37 px right it snaps to x 90,

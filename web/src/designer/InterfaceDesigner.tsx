@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { LayoutSettings, Template } from "@/api/templateConversion";
 import type { InterfaceElement } from "@/elements/types";
-import { runCommandForKey } from "./commands";
+import { redoChange, runCommand, runCommandForKey, undoChange } from "./commands";
 import type { CommandContext } from "./commands/designerCommand";
 import type { DelayedSaveState } from "./delayedSaver";
 import { DesignerCanvas } from "./DesignerCanvas";
@@ -95,8 +95,8 @@ export function InterfaceDesigner(props: InterfaceDesignerProps) {
         onClearError={props.onClearError}
         canUndo={props.canUndo}
         canRedo={props.canRedo}
-        onUndo={props.onUndo}
-        onRedo={props.onRedo}
+        onUndo={() => runCommand(undoChange, context)}
+        onRedo={() => runCommand(redoChange, context)}
       />
       <DesignerCanvas
         elements={elements}

@@ -6,6 +6,8 @@ import { moveElement } from "./moveElement";
 import { pasteElement } from "./pasteElement";
 import { redoChange, undoChange } from "./undoChange";
 
+export { redoChange, undoChange };
+
 export const DESIGNER_COMMANDS: DesignerCommand[] = [
   copyElement,
   pasteElement,
@@ -28,4 +30,9 @@ export function runCommandForKey(
   event.preventDefault();
   command.run(context, event);
   return true;
+}
+
+// The toolbar's way in: the same command, with the same enabled rule, as its keys.
+export function runCommand(command: DesignerCommand, context: CommandContext): void {
+  if (command.isEnabled(context)) command.run(context);
 }
