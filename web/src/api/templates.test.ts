@@ -158,18 +158,24 @@ describe("the version check of apiPatchTemplate", () => {
     expect(seen).toEqual(['"2026-01-01T00:00:00.000Z"', null]);
   });
 
+  const FIXED = "Шаблон изменён в другом окне или другим администратором";
   it.each([
-    ["the backend's message", { message: "Шаблон изменён другим администратором" }],
-    ["a fixed message when the answer has none", {}],
-  ])("fails on 412 with a TemplateVersionConflict carrying %s", async (_, answer) => {
+    [
+      "the backend's message",
+      () => json({ message: "Шаблон изменён коллегой" }, 412),
+      "Шаблон изменён коллегой",
+    ],
+    ["a fixed message when the answer has none", () => json({ message: 5 }, 412), FIXED],
+    [
+      "a fixed message when the answer is not JSON",
+      () => new Response("<html>", { status: 412 }),
+      FIXED,
+    ],
+  ])("fails on 412 with a TemplateVersionConflict carrying %s", async (_, answer, message) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
-    answerWith(() => json(answer, 412));
+    answerWith(answer);
     const failure = apiPatchTemplate("t1", { name: "x" }, { ifMatch: "v1" });
     await expect(failure).rejects.toBeInstanceOf(TemplateVersionConflict);
-    await expect(failure).rejects.toThrow(
-      "message" in answer
-        ? answer.message
-        : "Шаблон изменён в другом окне или другим администратором",
-    );
+    await expect(failure).rejects.toThrow(message);
   });
 });
