@@ -16,6 +16,8 @@ function useCheckedSave(initialVersion: string | undefined) {
   const { updateTemplate, refetchTemplates } = useTemplateContext();
   const version = useRef(initialVersion);
   const [conflict, setConflict] = useState<string | null>(null);
+  // Read right after a save ends, before React has drawn the conflict.
+  const refused = useRef<TemplateVersionConflict | null>(null);
 
   const save = useCallback(
     async (template: Template) => {
@@ -24,9 +26,13 @@ function useCheckedSave(initialVersion: string | undefined) {
           expectedVersion: version.current,
         });
         version.current = saved.version ?? version.current;
+        refused.current = null;
         setConflict(null);
       } catch (error) {
-        if (error instanceof TemplateVersionConflict) setConflict(error.message);
+        if (error instanceof TemplateVersionConflict) {
+          refused.current = error;
+          setConflict(error.message);
+        }
         throw error;
       }
     },
@@ -43,12 +49,24 @@ function useCheckedSave(initialVersion: string | undefined) {
     [refetchTemplates],
   );
 
-  return { save, conflict, adoptStoredVersion };
+  const throwIfRefused = useCallback(() => {
+    if (refused.current) throw refused.current;
+  }, []);
+
+  return { save, conflict, throwIfRefused, adoptStoredVersion };
 }
 
 export function InterfaceEditor({ initial }: { initial: Template }) {
-  const { save, conflict, adoptStoredVersion } = useCheckedSave(initial.version);
+  const { save, conflict, throwIfRefused, adoptStoredVersion } = useCheckedSave(initial.version);
   const saver = useDelayedSave<Template>(save);
+  const { manualSave } = saver;
+
+  // Leaving after an ordinary failed save goes ahead, but changes refused because someone else
+  // saved in the meantime stay on the page until the administrator chooses whose version to keep.
+  const saveBeforeLeaving = async () => {
+    await manualSave();
+    throwIfRefused();
+  };
   const copy = useWorkingCopy(initial, saver.updateData);
   const { apply } = copy;
   const [overwriting, setOverwriting] = useState(false);
@@ -78,7 +96,7 @@ export function InterfaceEditor({ initial }: { initial: Template }) {
     <div className="flex h-full flex-col">
       <InterfaceEditorHeader
         template={copy.template}
-        onBeforeNavigate={saver.manualSave}
+        onBeforeNavigate={saveBeforeLeaving}
         hasUnsavedChanges={saver.hasUnsavedChanges}
         isSaving={saver.isSaving}
       />

@@ -191,6 +191,20 @@ describe("saving", () => {
       "/templates/7/protocols",
     );
   });
+
+  it("stays on the page when leaving meets a refused version", async () => {
+    recordWrites(() => json({ message: "Шаблон изменён" }, 412));
+    await openPage();
+    await screen.findByText("Весы");
+    pressRight();
+    fireEvent.click(screen.getByRole("button", { name: "Создать протокол" }));
+    expect(await screen.findByRole("alert")).toHaveTextContent("Шаблон изменён");
+    await waitFor(() =>
+      expect(screen.getByRole("button", { name: "Создать протокол" })).toBeEnabled(),
+    );
+    expect(screen.queryByRole("status", { name: "адрес" })).toBeNull();
+    expect(console.error).toHaveBeenCalledWith("Ошибка при навигации:", expect.any(Error));
+  });
 });
 
 describe("opening", () => {
