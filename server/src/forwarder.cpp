@@ -198,8 +198,6 @@ ApiForwarder::Exchange::fail(const beast::error_code &error, bool reused, bool h
   const std::string cause = progress->upload_ok || upload_was_running
                                 ? "read response: " + error.message()
                                 : progress->upload_error;
-  if (upload_was_running)
-    progress->upload_ok = false; // the browser connection is left mid-body
   if (progress->browser_gone) {
     log_proxy_error("context canceled");
     co_return End::close;
@@ -214,8 +212,7 @@ ApiForwarder::Exchange::fail(const beast::error_code &error, bool reused, bool h
     co_return End::close;
   }
   log_proxy_error(cause);
-  const bool keep = co_await write_bad_gateway(browser, request);
-  co_return keep && progress->upload_ok ? End::keep_alive : End::close;
+  co_return co_await write_bad_gateway(browser, request) ? End::keep_alive : End::close;
 }
 
 asio::awaitable<bool> ApiForwarder::Exchange::relay_interim(const ResponseParser &interim) {
@@ -278,8 +275,7 @@ asio::awaitable<ApiForwarder::Exchange::End> ApiForwarder::Exchange::run(bool re
     if (reused)
       co_return End::retry;
     log_proxy_error("write request: " + error.message());
-    co_await write_bad_gateway(browser, request);
-    co_return End::close;
+    co_return co_await write_bad_gateway(browser, request) ? End::keep_alive : End::close;
   }
   if (has_body) {
     progress->uploading = true;
@@ -324,20 +320,20 @@ ApiForwarder::ApiForwarder(BackendUrl backend, const ProxySettings &proxies)
 
 asio::awaitable<bool> ApiForwarder::write_bad_gateway(BrowserConnection &browser,
                                                       RequestParser &request) {
+  const bool body_read = co_await discard_request_body(browser, request);
   Reply reply;
   reply.status = 502;
   reply.fixed_length = true;
   co_return co_await write_reply(
       browser.stream, reply,
-      {request.method() == "HEAD", request.version(), request.keep_alive() && request.is_done()});
+      {request.method() == "HEAD", request.version(), request.keep_alive() && body_read});
 }
 
 asio::awaitable<bool> ApiForwarder::forward(BrowserConnection &browser, RequestParser &request,
                                             const RequestTarget &target) {
   if (const std::string reason = backend_.unusable_reason(); !reason.empty()) {
     log_proxy_error(reason);
-    const bool keep = co_await write_bad_gateway(browser, request);
-    co_return keep &&request.is_done();
+    co_return co_await write_bad_gateway(browser, request);
   }
   HeaderList headers =
       backend_request_headers(request.headers(), backend_.host_header, browser.address);
@@ -358,8 +354,7 @@ asio::awaitable<bool> ApiForwarder::forward(BrowserConnection &browser, RequestP
       lease = co_await pool_.connect();
     if (auto *error = std::get_if<std::string>(&lease)) {
       log_proxy_error(*error);
-      const bool keep = co_await write_bad_gateway(browser, request);
-      co_return keep &&request.is_done();
+      co_return co_await write_bad_gateway(browser, request);
     }
     BackendPool::Lease &connection = std::get<BackendPool::Lease>(lease);
     Exchange exchange{browser, request, head, *connection.stream, nullptr};

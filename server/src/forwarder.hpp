@@ -2,25 +2,14 @@
 
 #include "backend_pool.hpp"
 #include "backend_url.hpp"
+#include "browser_connection.hpp"
 #include "message_parser.hpp"
 #include "proxy_settings.hpp"
 #include "url_paths.hpp"
 
 #include <boost/asio/awaitable.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-
-#include <string>
 
 namespace kalvor {
-
-// The browser's side of a forwarded exchange: its connection, the bytes read ahead on it, and
-// its address as the backend should see it.
-struct BrowserConnection {
-  boost::beast::tcp_stream &stream;
-  boost::beast::flat_buffer &buffer;
-  std::string address;
-};
 
 // Forwards requests under /api/ to the backend: the path joined to the backend URL's and freed of
 // its "/api", hop-by-hop headers dropped both ways, bodies streamed both ways, idle backend
@@ -36,6 +25,8 @@ public:
 
 private:
   struct Exchange;
+  // Answers 502 once the unread rest of the request body is dropped; returns whether the browser
+  // connection may carry another request.
   static boost::asio::awaitable<bool> write_bad_gateway(BrowserConnection &browser,
                                                         RequestParser &request);
 

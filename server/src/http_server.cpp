@@ -28,9 +28,6 @@ namespace {
 
 // A request head may be this large; beyond it the request is refused with 431.
 constexpr std::uint64_t request_head_limit = (1u << 20) + 4096;
-// A request body the front end ignores is read and dropped up to this size so that the connection
-// can be kept; beyond it the connection is closed instead.
-constexpr std::size_t discardable_body_limit = 256 * 1024;
 
 std::string browser_address(const tcp::socket &socket) {
   beast::error_code error;
@@ -60,27 +57,6 @@ bool is_malformed_request(const beast::error_code &error) {
   static const auto &parse_errors = http::make_error_code(http::error::bad_method).category();
   return error.category() == parse_errors && error != http::error::end_of_stream &&
          error != http::error::partial_message;
-}
-
-bool expects_continue(const RequestParser &request) {
-  const auto expect = request.headers().get("Expect");
-  return expect && beast::iequals(*expect, "100-continue");
-}
-
-// Reads and drops the rest of a request body nobody asked for.
-asio::awaitable<bool> discard_body(BrowserConnection &browser, RequestParser &parser) {
-  std::array<char, 8192> scratch;
-  std::size_t discarded = 0;
-  while (!parser.is_done()) {
-    parser.set_body_buffer(scratch.data(), scratch.size());
-    auto [error, n] = co_await http::async_read(browser.stream, browser.buffer, parser, as_result);
-    if (error && error != http::error::need_buffer)
-      co_return false;
-    discarded += parser.body_received();
-    if (discarded > discardable_body_limit)
-      co_return false;
-  }
-  co_return true;
 }
 
 class Connection {
@@ -155,17 +131,14 @@ private:
     co_return co_await answer(parser, reply);
   }
 
+  // The front end reads no request body, so the body is dropped first: the answer can then say
+  // whether the connection stays.
   asio::awaitable<bool> answer(RequestParser &parser, const Reply &reply) {
-    // A client waiting for "100 Continue" will never send the body it announced.
-    const bool body_will_follow = !parser.is_done() && expects_continue(parser);
-    const bool keep_alive = parser.keep_alive() && !body_will_follow;
-    if (!co_await write_reply(stream_, reply,
-                              {parser.method() == "HEAD", parser.version(), keep_alive},
-                              &handlers_.files))
-      co_return false;
-    if (parser.is_done())
-      co_return true;
-    co_return co_await discard_body(browser_, parser);
+    const bool body_read = co_await discard_request_body(browser_, parser);
+    co_return co_await write_reply(
+        stream_, reply,
+        {parser.method() == "HEAD", parser.version(), parser.keep_alive() && body_read},
+        &handlers_.files);
   }
 
   // Ends the connection so that an answer already sent is not lost to a reset: stop sending, then

@@ -250,6 +250,55 @@ TEST(ForwarderFailures, UnreachableBackendGives502AndOneLogLinePerRequest) {
   }
 }
 
+TEST(ForwarderFailures, A502KeepsTheConnectionUnlessALargeBodyIsLeftUnread) {
+  RunningServer server("http://127.0.0.1:" + std::to_string(free_port()));
+  const std::string small(1000, 's');
+  const std::string large(300 * 1024, 'l');
+  struct Case {
+    std::string name;
+    std::string request;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"no body", "GET /api/x HTTP/1.1\r\nHost: x\r\n\r\n", true},
+      {"small body", "POST /api/x HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n" + small,
+       true},
+      {"small chunked body",
+       "POST /api/x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + small +
+           "\r\n0\r\n\r\n",
+       true},
+      {"HTTP/1.0 keep-alive",
+       "POST /api/x HTTP/1.0\r\nConnection: keep-alive\r\nContent-Length: 1000\r\n\r\n" + small,
+       true},
+      {"large body", "POST /api/x HTTP/1.1\r\nHost: x\r\nContent-Length: 307200\r\n\r\n" + large,
+       false},
+      {"large chunked body",
+       "POST /api/x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n4b000\r\n" + large +
+           "\r\n0\r\n\r\n",
+       false},
+      {"body awaiting 100 Continue",
+       "POST /api/x HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 10\r\n\r\n",
+       false},
+  };
+  for (const Case &c : cases) {
+    Client client(server.port);
+    client.send(c.request);
+    const auto answer = client.read_response();
+    ASSERT_TRUE(answer) << c.name;
+    EXPECT_EQ(answer->status, 502u) << c.name;
+    if (c.kept) {
+      EXPECT_NE(answer->header("Connection"), "close") << c.name;
+      client.send("GET /assets/digits.txt HTTP/1.1\r\nHost: x\r\n\r\n");
+      const auto next = client.read_response();
+      ASSERT_TRUE(next) << c.name;
+      EXPECT_EQ(next->body, "0123456789") << c.name;
+    } else {
+      EXPECT_EQ(answer->header("Connection"), answer->version >= 11 ? "close" : "") << c.name;
+      EXPECT_TRUE(client.read_until_closed()) << c.name;
+    }
+  }
+}
+
 TEST(ForwarderProxies, RemoteBackendsGoThroughTheEnvironmentsProxyAndLoopbackOnesDoNot) {
   RecordingBackend proxy;
   RunningServer remote("http://backend.example:8000/svc", KALVOR_FIXTURE_SITE,
