@@ -15,7 +15,8 @@ export interface CanvasElementActions {
   onUpdate: (id: string, change: Partial<InterfaceElement>) => void;
   onEdit: (element: InterfaceElement) => void;
   onDelete: (id: string) => void;
-  onKey: (event: KeyboardEvent) => void;
+  /** A key pressed on the element's own box. */
+  onKey: (event: KeyboardEvent, id: string) => void;
 }
 
 interface CanvasElementProps extends CanvasElementActions {
@@ -57,7 +58,7 @@ export const CanvasElement = memo(function CanvasElement(props: CanvasElementPro
   };
 
   const onKeyDown = (event: ReactKeyboardEvent) => {
-    if (event.target === event.currentTarget) props.onKey(event.nativeEvent);
+    if (event.target === event.currentTarget) props.onKey(event.nativeEvent, element.id);
   };
 
   return (

@@ -134,9 +134,14 @@ function useCanvasActions(latest: { current: CommandContext }, select: (id: stri
   );
   const onEdit = useCallback((element: InterfaceElement) => latest.current.edit(element), [latest]);
   const onDelete = useCallback((id: string) => latest.current.remove(id), [latest]);
+  // Keys on an element's box act on that element, even after a click beside it cleared the
+  // selection while the box kept the focus.
   const onKey = useCallback(
-    (event: KeyboardEvent) => runCommandForKey(event, "element", latest.current),
-    [latest],
+    (event: KeyboardEvent, id: string) => {
+      select(id);
+      runCommandForKey(event, "element", { ...latest.current, selectedId: id });
+    },
+    [latest, select],
   );
   return { onSelect: select, onUpdate, onEdit, onDelete, onKey };
 }
