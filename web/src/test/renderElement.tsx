@@ -1,7 +1,8 @@
 // Test support for element kinds: draws a kind's live field, editor or preview the way the
 // protocol page and the settings dialog do, with a query client and notifications around it.
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { render } from "@testing-library/react";
+import { act, render } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { useState, type ReactNode } from "react";
 import type { ElementTypeDefinition } from "@/elements/registry";
 import type { InterfaceElement } from "@/elements/types";
@@ -77,4 +78,11 @@ export function renderPreview<Value>(
 ) {
   const { Preview } = definition;
   return render(<Preview config={config} />, { wrapper: providers() });
+}
+
+// Opens a drop-down from the keyboard, as Radix lists opened by a pointer in jsdom may take the
+// same press's release as a choice when the machine is slow.
+export async function openList(trigger: HTMLElement) {
+  act(() => trigger.focus());
+  await userEvent.keyboard("{Enter}");
 }

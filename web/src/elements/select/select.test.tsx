@@ -1,6 +1,6 @@
 import { screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { element, renderEditor, renderLive, renderPreview } from "@/test/renderElement";
+import { element, openList, renderEditor, renderLive, renderPreview } from "@/test/renderElement";
 import { selectElement } from "./selectElement";
 
 const options = [
@@ -22,7 +22,7 @@ describe("live field", () => {
     const { changes } = renderLive(selectElement, list());
     const trigger = screen.getByRole("combobox", { name: "Итог" });
     expect(trigger).toHaveTextContent("Выберите значение");
-    await userEvent.click(trigger);
+    await openList(trigger);
     const offered = screen.getAllByRole("option").map((option) => option.textContent);
     expect(offered).toEqual(["Годен", "Не годен"]);
     await userEvent.click(screen.getByRole("option", { name: "Не годен" }));
@@ -50,7 +50,7 @@ describe("live field", () => {
     [{ id: "", placeholder: "" }, "select_default"],
   ])("keeps the choice of %j under %s", async (fields, key) => {
     renderLive(selectElement, list(fields));
-    await userEvent.click(screen.getByRole("combobox"));
+    await openList(screen.getByRole("combobox"));
     await userEvent.click(screen.getByRole("option", { name: "Годен" }));
     expect(localStorage.getItem(key)).toBe("1");
   });
@@ -59,7 +59,7 @@ describe("live field", () => {
     renderPreview(selectElement, list({ placeholder: "Решение" }));
     const trigger = screen.getByRole("combobox", { name: "Итог" });
     expect(trigger).toHaveTextContent("Решение");
-    await userEvent.click(trigger);
+    await openList(trigger);
     expect(screen.getAllByRole("option")).toHaveLength(2);
   });
 });

@@ -4,7 +4,7 @@ import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { json, reply, startMockApi } from "@/api/mockApi";
 import type { Standard } from "@/api/standards";
-import { element, renderEditor, renderLive } from "@/test/renderElement";
+import { element, openList, renderEditor, renderLive } from "@/test/renderElement";
 import { ToastProvider } from "@/ui/toast";
 import { standardsElement } from "./standardsElement";
 import { StandardsPicker } from "./StandardsPicker";
@@ -96,6 +96,8 @@ const chosenNames = () =>
 async function openedPicker(selected: string[], maxItems?: number) {
   const result = renderPicker(selected, maxItems);
   await screen.findByRole("textbox", { name: "Поиск эталонов" });
+  // The search field takes the focus 150 ms after opening; tests that move it start after that.
+  await act(() => new Promise((resolve) => setTimeout(resolve, 200)));
   return result;
 }
 
@@ -157,6 +159,8 @@ describe("picker", () => {
     fireEvent.click(rowC);
     await waitFor(() => expect(chosenNames()).toEqual(["ТМ-3", "ЭМ-1кг", "ГВ-2"]));
 
+    // The drag swallows clicks for 50 ms after it ends; a person's next click comes later.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 100)));
     await userEvent.click(screen.getByRole("button", { name: "Убрать ЭМ-1кг" }));
     expect(chosenNames()).toEqual(["ТМ-3", "ГВ-2"]);
   });
@@ -263,7 +267,7 @@ describe("live field", () => {
 describe("editor", () => {
   it("sets the limit and the preset, reporting the three settings together", async () => {
     const { lastChange } = renderEditor(standardsElement, element({ type: "standards" }));
-    await userEvent.click(screen.getByRole("combobox", { name: "Максимум эталонов" }));
+    await openList(screen.getByRole("combobox", { name: "Максимум эталонов" }));
     await userEvent.click(screen.getByRole("option", { name: "3" }));
     expect(lastChange()).toEqual({ maxItems: 3, targetCells: [], selectedStandards: [] });
 

@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { http, HttpResponse } from "msw";
 import { mockServer, startMockApi } from "@/api/mockApi";
 import type { ConditionValues } from "@/api/laboratories";
-import { element, renderEditor, renderLive } from "@/test/renderElement";
+import { element, openList, renderEditor, renderLive } from "@/test/renderElement";
 import { verificationConditionsElement as kind } from "./verificationConditionsElement";
 
 startMockApi();
@@ -31,6 +31,8 @@ function startBackend() {
   const held = new Map<string, () => void>();
   const holdDay = (day: string) => new Promise<void>((resolve) => held.set(day, resolve));
   const waiting = new Map<string, Promise<void>>();
+  const served = new Map<string, () => void>();
+  const servedDays = new Map<string, Promise<void>>();
   mockServer.use(
     http.get("*/api/laboratories/", () => HttpResponse.json({ laboratories: LABS })),
     http.get("*/api/laboratories/:id", ({ params }) => {
@@ -43,6 +45,7 @@ function startBackend() {
       const query = new URL(request.url).searchParams;
       const day = query.get("start_date") ?? "";
       await waiting.get(day);
+      served.get(day)?.();
       const found = records.filter(
         (record) =>
           record.laboratory_id === query.get("laboratory_id") && record.measurement_date === day,
@@ -70,7 +73,9 @@ function startBackend() {
     records,
     hold(day: string) {
       waiting.set(day, holdDay(day));
+      servedDays.set(day, new Promise<void>((resolve) => served.set(day, resolve)));
     },
+    served: (day: string) => servedDays.get(day),
     release(day: string) {
       held.get(day)?.();
     },
@@ -178,6 +183,7 @@ describe("live field", () => {
     expect(await screen.findByText("6 °C")).toBeInTheDocument();
 
     backend.release("2025-03-05");
+    await backend.served("2025-03-05");
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect(screen.getByText("6 °C")).toBeInTheDocument();
     expect(screen.queryByText("5 °C")).toBeNull();
@@ -230,18 +236,18 @@ describe("editor", () => {
   it("maps the date and the laboratory's conditions to cells, each cell offered once", async () => {
     startBackend();
     const { lastChange } = renderEditor(kind, block({ selectedLaboratoryId: undefined }));
-    await userEvent.click(await screen.findByRole("combobox", { name: "Лаборатория" }));
+    await openList(await screen.findByRole("combobox", { name: "Лаборатория" }));
     await userEvent.click(screen.getByRole("option", { name: "Лаборатория массы" }));
     expect(lastChange()?.selectedLaboratoryId).toBe("lab1");
 
-    await userEvent.click(await screen.findByRole("combobox", { name: "Ячейка: Температура" }));
+    await openList(await screen.findByRole("combobox", { name: "Ячейка: Температура" }));
     expect(screen.getAllByRole("option").map((option) => option.textContent)).toEqual([
       "—",
       "L:B2",
       "L:B3",
     ]);
     await userEvent.click(screen.getByRole("option", { name: "L:B3" }));
-    await userEvent.click(screen.getByRole("combobox", { name: "Ячейка: Дата поверки" }));
+    await openList(screen.getByRole("combobox", { name: "Ячейка: Дата поверки" }));
     expect(screen.getAllByRole("option").map((option) => option.textContent)).toEqual([
       "—",
       "L:B2",
@@ -252,7 +258,7 @@ describe("editor", () => {
       { conditionKey: "verification_date", conditionName: "Дата поверки", cellIndex: 0 },
     ]);
 
-    await userEvent.click(screen.getByRole("combobox", { name: "Ячейка: Температура" }));
+    await openList(screen.getByRole("combobox", { name: "Ячейка: Температура" }));
     await userEvent.click(screen.getByRole("option", { name: "—" }));
     expect(lastChange()?.conditionMappings).toEqual([
       { conditionKey: "verification_date", conditionName: "Дата поверки", cellIndex: 0 },
