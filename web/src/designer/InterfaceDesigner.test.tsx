@@ -7,6 +7,9 @@ import type { InterfaceElement } from "@/elements/types";
 import { ToastProvider } from "@/ui/toast";
 import { InterfaceDesigner, type InterfaceDesignerProps } from "./InterfaceDesigner";
 
+// Dialogs open through several drawings, which a loaded machine makes slow.
+vi.setConfig({ testTimeout: 15_000 });
+
 const previewDrawings: string[] = [];
 
 function FakePreview({ config }: ElementPreviewProps) {

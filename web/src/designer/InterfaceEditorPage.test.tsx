@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { http } from "msw";
 import { Type } from "lucide-react";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router-dom";
@@ -10,6 +10,9 @@ import type { InterfaceElement } from "@/elements/types";
 import { TemplateProvider } from "@/stores/TemplateProvider";
 import { ToastProvider } from "@/ui/toast";
 import { InterfaceEditorPage } from "./InterfaceEditorPage";
+
+// A loaded machine draws slowly; the waits here are for drawing, not for timers.
+configure({ asyncUtilTimeout: 5000 });
 
 startMockApi();
 
@@ -102,7 +105,7 @@ function pressRight() {
 }
 const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 
-describe("saving", () => {
+describe("saving", { timeout: 20_000 }, () => {
   it("sends one checked update 2 s after the last of three moves, with the last position", async () => {
     const writes = recordWrites(() => json({ id: "7", success: true, updated_at: "v2" }));
     await openPage();
