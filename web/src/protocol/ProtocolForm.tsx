@@ -38,6 +38,8 @@ interface FormState {
 }
 
 const NOT_INITIALISED: FormState = { initialised: false, values: {} };
+// Its props stay the same while the form is filled, so typing does not redraw the workbook's grid.
+const HiddenWorkbook = memo(SpreadsheetEditor);
 const NO_MERGED: MergedRange[] = [];
 const NO_STANDARDS: Standard[] = [];
 
@@ -126,7 +128,7 @@ export function ProtocolForm({ template, onSave, onBack }: ProtocolFormProps) {
           )}
         </div>
       </div>
-      <SpreadsheetEditor
+      <HiddenWorkbook
         hidden
         templateData={templateData}
         mergedCells={template.mergedCells ?? NO_MERGED}
