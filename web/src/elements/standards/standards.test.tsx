@@ -182,7 +182,7 @@ describe("picker", () => {
   });
 
   it("takes typing from anywhere into the search, and Backspace removes the last letter", async () => {
-    await openedPicker([]);
+    await openedPicker(["b"]);
     const search = screen.getByRole("textbox", { name: "Поиск эталонов" });
     act(() => screen.getByRole("dialog").focus());
     await userEvent.keyboard("эм");
@@ -196,6 +196,13 @@ describe("picker", () => {
     act(() => screen.getByRole("dialog").focus());
     await userEvent.keyboard("{Control>}a{/Control}");
     expect(search).toHaveValue("э");
+
+    act(() => screen.getByRole("button", { name: "ГВ-2 Эталон b" }).focus());
+    await userEvent.keyboard("м");
+    expect(search).toHaveValue("эм");
+    act(() => screen.getByRole("button", { name: /^ЭМ-1кг/ }).focus());
+    await userEvent.keyboard("x");
+    expect(search).toHaveValue("эм");
   });
 
   it("searches names, protocol names and register numbers, and says when nothing matches", async () => {

@@ -10,14 +10,15 @@ const NOT_FOR_SEARCH = new Set([
   "ArrowRight",
 ]);
 
-// Fields and buttons (a sortable row is one) keep their own keys; only stray typing is taken.
-function ownsItsKeys(target: EventTarget | null): boolean {
+// Fields and buttons keep their own keys. A sortable row keeps only Space, which picks it up for
+// moving; letters typed on it still go to the search.
+function ownsTheKey(target: EventTarget | null, key: string): boolean {
   if (!(target instanceof Element)) return false;
-  return (
-    target.closest(
-      'input, textarea, select, button, [role="button"], [contenteditable=""], [contenteditable="true"]',
-    ) !== null
+  const field = target.closest(
+    'input, textarea, select, button, [contenteditable=""], [contenteditable="true"]',
   );
+  if (field) return true;
+  return key === " " && target.closest('[aria-roledescription="sortable"]') !== null;
 }
 
 // While the picker is open, typing anywhere in it goes to the search field.
@@ -30,7 +31,7 @@ export function useTypeToSearch(
     if (!active) return;
     function onKeyDown(event: KeyboardEvent) {
       if (event.defaultPrevented || event.ctrlKey || event.metaKey || event.altKey) return;
-      if (NOT_FOR_SEARCH.has(event.key) || ownsItsKeys(event.target)) return;
+      if (NOT_FOR_SEARCH.has(event.key) || ownsTheKey(event.target, event.key)) return;
       if (event.key === "Backspace") setSearch((search) => search.slice(0, -1));
       else if ([...event.key].length === 1) setSearch((search) => search + event.key);
       else return;
