@@ -90,7 +90,7 @@ it("shows a page of records and moves between pages through the address", async 
 });
 
 it("filters by template and dates, starting again from the first page", async () => {
-  reply("GET", "/protocols/", json(page(0, 3, 3)));
+  reply("GET", "/protocols/", json(page(150, 300, 3)));
   renderArchive("/protocols?page=4");
   await screen.findByRole("table");
   await userEvent.click(screen.getByRole("combobox", { name: "Шаблон" }));
@@ -153,4 +153,14 @@ it.each([
   renderArchive(path);
   expect(await screen.findByText(text)).toBeInTheDocument();
   expect(screen.queryByRole("navigation", { name: "Страницы" })).toBeNull();
+});
+
+it("leads from a page that no longer exists to the last one", async () => {
+  reply("GET", "/protocols/", json({ protocols: [], total: 120, limit: 50, offset: 4950 }));
+  renderArchive("/protocols?page=100");
+  expect(await screen.findByText("Страницы 100 нет")).toBeInTheDocument();
+  reply("GET", "/protocols/", json(page(100, 120, 20)));
+  await userEvent.click(screen.getByRole("button", { name: "К последней странице" }));
+  expect(await screen.findByText("Показаны 101–120 из 120")).toBeInTheDocument();
+  expect(address()).toBe("/protocols?page=3");
 });

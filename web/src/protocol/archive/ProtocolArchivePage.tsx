@@ -38,6 +38,8 @@ export function ProtocolArchivePage() {
 
   const total = archive.data?.total ?? 0;
   const pages = pageCountOf(total);
+  // An address may name a page that no longer exists, say after the filters changed elsewhere.
+  const beyondLast = total > 0 && query.offset >= total;
   const first = total === 0 ? 0 : query.offset + 1;
   const last = Math.min(query.offset + ARCHIVE_PAGE_SIZE, total);
 
@@ -75,12 +77,19 @@ export function ProtocolArchivePage() {
             <Loader2 aria-hidden className="h-4 w-4 animate-spin" />
             Загрузка протоколов...
           </p>
+        ) : beyondLast ? (
+          <div className="flex flex-col items-center gap-3 py-16 text-center">
+            <p className="text-lg font-medium">Страницы {view.page} нет</p>
+            <Button variant="outline" onClick={() => show({ ...view, page: pages })}>
+              К последней странице
+            </Button>
+          </div>
         ) : archive.data.protocols.length === 0 ? (
           <EmptyArchive filtered={hasFilters(view) || view.page > 1} />
         ) : (
           <ArchiveTable protocols={archive.data.protocols} />
         )}
-        {total > 0 && (
+        {total > 0 && !beyondLast && (
           <nav aria-label="Страницы" className="flex items-center justify-between gap-4">
             <span className="text-sm text-muted-foreground">
               Показаны {first}–{last} из {total}
@@ -96,7 +105,7 @@ export function ProtocolArchivePage() {
                 Предыдущая
               </Button>
               <span className="text-sm">
-                Страница {Math.min(view.page, pages)} из {pages}
+                Страница {view.page} из {pages}
               </span>
               <Button
                 variant="outline"
