@@ -4,7 +4,7 @@ import { cn } from "@/ui/cn";
 import { resizeColumn } from "./commands/resizeColumn";
 import type { GridContext } from "./gridContext";
 import { COLS, HEADER_HEIGHT } from "./gridConstants";
-import { isHeaderEmphasised } from "./headerEmphasis";
+import { isHeaderEmphasised, SELECTION_FIELDS } from "./headerEmphasis";
 import { useGridSelector } from "./useGridSelector";
 
 interface ColumnHeadersProps {
@@ -26,8 +26,10 @@ function ColumnHeader({
   col: number;
   width: number;
 }) {
-  const emphasised = useGridSelector(context.store, (state) =>
-    isHeaderEmphasised(state, sheet, "col", col),
+  const emphasised = useGridSelector(
+    context.store,
+    (state) => isHeaderEmphasised(state, sheet, "col", col),
+    SELECTION_FIELDS,
   );
   const letters = columnLetters(col);
 

@@ -1,16 +1,16 @@
-import { memo, type MouseEvent } from "react";
+import { memo, useMemo, type MouseEvent } from "react";
 import { cellAddress, type SheetType } from "@/engine";
-import { SHEET_LETTERS } from "@/engine/addresses";
 import { cn } from "@/ui/cn";
+import { cellKey } from "./affectedCells";
 import { CellEditor } from "./CellEditor";
 import { cellId } from "./cellId";
 import { cellAppearance } from "./cellAppearance";
 import { cellFlags, EDITING, SELECTED } from "./cellFlags";
 import { cellClick, cellDoubleClick, cellMouseDown, cellMouseEnter } from "./commands/cellMouse";
 import type { GridContext } from "./gridContext";
-import { highlightKey } from "./highlightLookup";
 import { textBox } from "./textBox";
-import { useGridSelector } from "./useGridSelector";
+import { cellTextWidth } from "./textWidth";
+import { useCellSelector } from "./useGridSelector";
 
 export interface GridCellProps {
   context: GridContext;
@@ -34,15 +34,25 @@ function modifiers(event: MouseEvent) {
   return { button, ctrlKey, metaKey, shiftKey };
 }
 
+interface CellTextProps {
+  text: string;
+  width: number;
+  overflows: boolean;
+  /** Centres the line without a transform: thousands of transforms slow every frame down. */
+  lineHeight: number;
+}
+
 // Text runs over empty neighbours when they leave it room, else it ends in an ellipsis.
-function CellText({ text, width, overflows }: { text: string; width: number; overflows: boolean }) {
+function CellText({ text, width, overflows, lineHeight }: CellTextProps) {
+  const clips = useMemo(() => !overflows && cellTextWidth(text) > width, [text, width, overflows]);
+  if (text === "") return null;
   return (
     <span
       className={cn(
-        "pointer-events-none absolute left-1 top-1/2 -translate-y-1/2 whitespace-nowrap",
-        !overflows && "overflow-hidden text-ellipsis",
+        "pointer-events-none absolute left-1 top-0 block whitespace-nowrap",
+        clips && "overflow-hidden text-ellipsis",
       )}
-      style={{ width }}
+      style={{ width, lineHeight: `${lineHeight}px` }}
     >
       {text}
     </span>
@@ -52,10 +62,9 @@ function CellText({ text, width, overflows }: { text: string; width: number; ove
 export const GridCell = memo(function GridCell(props: GridCellProps) {
   const { context, sheet, row, col, left, top, width, height, columnWidth } = props;
   const { store } = context;
-  const flags = useGridSelector(store, (state) => cellFlags(state, sheet, row, col));
-  const highlight = useGridSelector(store, (state) =>
-    state.highlights.get(highlightKey(SHEET_LETTERS[sheet], row, col)),
-  );
+  const key = cellKey(sheet, row, col);
+  const flags = useCellSelector(store, key, (state) => cellFlags(state, sheet, row, col));
+  const highlight = useCellSelector(store, key, (state) => state.highlights.get(key));
   const { className, style } = cellAppearance({
     flags,
     highlight,
@@ -89,7 +98,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       {isEditing ? (
         <CellEditor context={context} row={row} col={col} width={columnWidth} />
       ) : (
-        <CellText text={props.displayValue} {...textBox(props)} />
+        <CellText text={props.displayValue} lineHeight={height - 1} {...textBox(props)} />
       )}
     </div>
   );

@@ -3,7 +3,7 @@ import type { SheetType } from "@/engine";
 import { cn } from "@/ui/cn";
 import type { GridContext } from "./gridContext";
 import { ROW_HEADER_WIDTH, ROW_HEIGHT, ROWS } from "./gridConstants";
-import { isHeaderEmphasised } from "./headerEmphasis";
+import { isHeaderEmphasised, SELECTION_FIELDS } from "./headerEmphasis";
 import { useGridSelector } from "./useGridSelector";
 
 interface RowHeadersProps {
@@ -16,8 +16,10 @@ const RowHeader = memo(function RowHeader({
   sheet,
   row,
 }: RowHeadersProps & { row: number }) {
-  const emphasised = useGridSelector(context.store, (state) =>
-    isHeaderEmphasised(state, sheet, "row", row),
+  const emphasised = useGridSelector(
+    context.store,
+    (state) => isHeaderEmphasised(state, sheet, "row", row),
+    SELECTION_FIELDS,
   );
   return (
     <div

@@ -1,5 +1,6 @@
 import type { CellPosition, SelectionRange, SheetType } from "@/engine";
 import { COLS, DEFAULT_COLUMN_WIDTH } from "./gridConstants";
+import { affectedCells } from "./affectedCells";
 import type { HighlightLookup } from "./highlightLookup";
 
 export type EditSource = "cell" | "formula";
@@ -85,23 +86,48 @@ export function copiedKeysOf(copied: CopiedCells | null): ReadonlySet<string> {
   return copied ? new Set(copied.data.map(({ row, col }) => copiedKey(row, col))) : NO_KEYS;
 }
 
+type Listener = () => void;
+
 /**
- * The grid's screen state outside React: cells subscribe to the parts they draw, so a change of
- * one cell's state redraws that cell and not the sheet.
+ * The grid's screen state outside React. Components subscribe to the fields they draw, and each
+ * cell to its own changes only, so that typing in one cell does not redraw the sheet.
  */
 export class GridStore {
   private state: GridState = initialGridState();
-  private readonly listeners = new Set<() => void>();
+  private readonly listeners = new Map<Listener, ReadonlySet<keyof GridState> | null>();
+  private readonly cellListeners = new Map<string, Set<Listener>>();
 
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
+  /** `fields` limits the calls to changes of those fields; without it, every change calls. */
+  subscribe = (listener: Listener, fields?: (keyof GridState)[]): (() => void) => {
+    this.listeners.set(listener, fields ? new Set(fields) : null);
     return () => this.listeners.delete(listener);
+  };
+
+  /** Calls `listener` whenever the drawing of the cell under `key` (see `cellKey`) may change. */
+  subscribeCell = (key: string, listener: Listener): (() => void) => {
+    let set = this.cellListeners.get(key);
+    if (!set) this.cellListeners.set(key, (set = new Set()));
+    set.add(listener);
+    return () => {
+      set.delete(listener);
+      if (set.size === 0) this.cellListeners.delete(key);
+    };
   };
 
   getState = (): GridState => this.state;
 
   update(change: Partial<GridState>): void {
-    this.state = { ...this.state, ...change };
-    this.listeners.forEach((listener) => listener());
+    const before = this.state;
+    this.state = { ...before, ...change };
+    const changed = (Object.keys(change) as (keyof GridState)[]).filter(
+      (field) => before[field] !== this.state[field],
+    );
+    if (changed.length === 0) return;
+    for (const key of affectedCells(before, this.state)) {
+      this.cellListeners.get(key)?.forEach((listener) => listener());
+    }
+    this.listeners.forEach((fields, listener) => {
+      if (!fields || changed.some((field) => fields.has(field))) listener();
+    });
   }
 }

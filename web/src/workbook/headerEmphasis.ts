@@ -3,6 +3,9 @@ import type { GridState } from "./gridStore";
 
 type Axis = "row" | "col";
 
+/** The fields a header's emphasis depends on. */
+export const SELECTION_FIELDS: (keyof GridState)[] = ["selected", "activeSheet", "multiSelection"];
+
 /** A row or column header stands out when the selected cell or a selected range lies on it. */
 export function isHeaderEmphasised(
   state: GridState,

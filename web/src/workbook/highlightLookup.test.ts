@@ -13,3 +13,18 @@ describe("highlightsOfEditingText", () => {
     expect(highlightsOfEditingText(text, "report").size).toBe(0);
   });
 });
+
+describe("highlightsOfEditingText beyond the grid", () => {
+  it("keeps the colours of the references after one that no cell shows", () => {
+    const lookup = highlightsOfEditingText("=AA1+A200+B1", "report");
+    expect(lookup.size).toBe(1);
+    expect(lookup.get(highlightKey("L", 0, 1))).toBe("bg-purple-200 text-purple-600");
+  });
+
+  it.each(["=A1:Z99999999", "=B50123456701234567890", "=B5:B9007199254740993"])(
+    "ends at once for %s",
+    (text) => {
+      expect(highlightsOfEditingText(text, "report").size).toBeLessThanOrEqual(150 * 26);
+    },
+  );
+});
