@@ -13,7 +13,9 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-const webRequire = createRequire(new URL("../web/package.json", import.meta.url));
+const webRequire = createRequire(
+  new URL("../web/package.json", import.meta.url),
+);
 const { chromium } = webRequire("@playwright/test");
 
 const ROWS = 150;
@@ -24,7 +26,8 @@ const PASSWORD = "kalvor-bench-пароль";
 
 function required(variable) {
   const value = process.env[variable];
-  if (!value) throw new Error(`${variable} must name the built program (see the header)`);
+  if (!value)
+    throw new Error(`${variable} must name the built program (see the header)`);
   return value;
 }
 
@@ -69,7 +72,10 @@ async function startServers(folder) {
   );
   const baseURL = `http://127.0.0.1:${port}`;
   await waitForAnswer(`${baseURL}/`);
-  return { baseURL, stop: () => [kalvor, backend].forEach((child) => child.kill()) };
+  return {
+    baseURL,
+    stop: () => [kalvor, backend].forEach((child) => child.kill()),
+  };
 }
 
 const letter = (col) => String.fromCharCode(65 + col);
@@ -109,7 +115,8 @@ async function prepareTemplate(page) {
     const response = await page.request.post("/api/sheets/", {
       data: { name, cells, template_id: id },
     });
-    if (!response.ok()) throw new Error(`saving sheet ${name} failed: ${response.status()}`);
+    if (!response.ok())
+      throw new Error(`saving sheet ${name} failed: ${response.status()}`);
   }
   return id;
 }
@@ -133,34 +140,52 @@ function instrumentPage() {
   };
   window.__gridBench = { arrivals, firstCells: null };
   const observer = new MutationObserver(() => {
-    const report = document.querySelector('[role="grid"][aria-label^="Лист L"] [aria-label="A1"]');
+    const report = document.querySelector(
+      '[role="grid"][aria-label^="Лист L"] [aria-label="A1"]',
+    );
     const calculations = document.querySelector(
       '[role="grid"][aria-label^="Лист R"] [aria-label="A1"]',
     );
-    if (report?.textContent === "Текст A1" && calculations?.textContent === "202") {
+    if (
+      report?.textContent === "Текст A1" &&
+      calculations?.textContent === "202"
+    ) {
       window.__gridBench.firstCells = performance.now();
       observer.disconnect();
     }
   });
   document.addEventListener("DOMContentLoaded", () =>
-    observer.observe(document.body, { childList: true, subtree: true, characterData: true }),
+    observer.observe(document.body, {
+      childList: true,
+      subtree: true,
+      characterData: true,
+    }),
   );
 }
 
 async function measureFirstCells(page, id) {
   await page.goto(`/templates/${id}/edit`);
-  await page.waitForFunction(() => window.__gridBench.firstCells !== null, null, {
-    timeout: 30_000,
-  });
+  await page.waitForFunction(
+    () => window.__gridBench.firstCells !== null,
+    null,
+    {
+      timeout: 30_000,
+    },
+  );
   return page.evaluate(() => {
     const { arrivals, firstCells } = window.__gridBench;
-    const lastArrival = Math.max(...arrivals.filter((time) => time <= firstCells));
+    const lastArrival = Math.max(
+      ...arrivals.filter((time) => time <= firstCells),
+    );
     return firstCells - lastArrival;
   });
 }
 
 async function measureKeystrokes(page) {
-  await page.getByRole("grid", { name: /^Лист R/ }).getByRole("gridcell", { name: "C5" }).click();
+  await page
+    .getByRole("grid", { name: /^Лист R/ })
+    .getByRole("gridcell", { name: "C5" })
+    .click();
   await page.keyboard.press("F2");
   await page.evaluate(() => {
     window.__keystrokes = [];
@@ -172,7 +197,8 @@ async function measureKeystrokes(page) {
         // animation frame runs.
         requestAnimationFrame(() => {
           const channel = new MessageChannel();
-          channel.port1.onmessage = () => window.__keystrokes.push(performance.now() - start);
+          channel.port1.onmessage = () =>
+            window.__keystrokes.push(performance.now() - start);
           channel.port2.postMessage(null);
         });
       },
@@ -190,7 +216,10 @@ async function measureKeystrokes(page) {
 async function measureScrolling(page) {
   return page.evaluate(async (frames) => {
     const scrollers = [...document.querySelectorAll('[role="grid"]')].map(
-      (grid) => [...grid.querySelectorAll("div")].find((div) => div.style.overflow === "auto"),
+      (grid) =>
+        [...grid.querySelectorAll("div")].find(
+          (div) => div.style.overflow === "auto",
+        ),
     );
     const longTasks = [];
     const observer = new PerformanceObserver((list) =>
@@ -216,16 +245,21 @@ async function measureScrolling(page) {
   }, SCROLL_FRAMES);
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const median = (values) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const percentile = (values, p) =>
-  [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
+  [...values].sort((a, b) => a - b)[
+    Math.min(values.length - 1, Math.floor(values.length * p))
+  ];
 const ms = (value) => `${value.toFixed(1)} ms`;
 
 async function main() {
   const folder = mkdtempSync(join(tmpdir(), "grid-bench-"));
   const servers = await startServers(folder);
   const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? execFileSync("which", ["chromium"]).toString().trim(),
+    executablePath:
+      process.env.CHROMIUM_PATH ??
+      execFileSync("which", ["chromium"]).toString().trim(),
     chromiumSandbox: process.getuid?.() !== 0,
   });
   try {
@@ -243,7 +277,9 @@ async function main() {
 
     const maxLongTask = Math.max(0, ...scrolling.longTasks);
     console.log(`grid ${ROWS} x ${COLS} in both sheets, formulas in R`);
-    console.log(`first cells after the data arrived: ${ms(firstCells)} (goal < 300 ms)`);
+    console.log(
+      `first cells after the data arrived: ${ms(firstCells)} (goal < 300 ms)`,
+    );
     console.log(
       `keystroke to repaint: median ${ms(median(keystrokes))}, p95 ${ms(percentile(keystrokes, 0.95))}` +
         ` over ${keystrokes.length} keys (goal < 16 ms)`,
