@@ -30,6 +30,15 @@ const section = (page: Page, title: string) => page.getByRole("region", { name: 
 const card = (scope: Page | Locator, name: string) =>
   scope.getByRole("article", { name: `Шаблон ${name}`, exact: true });
 
+// A section draws its cards once it is near the window: scroll to it, as a person would.
+async function shown(page: Page, title: string): Promise<Locator> {
+  const region = section(page, title);
+  await region.scrollIntoViewIfNeeded();
+  return region;
+}
+
+const namesIn = async (page: Page, title: string) => cardNames(await shown(page, title));
+
 async function cardNames(region: Locator): Promise<string[]> {
   return region
     .getByRole("article")
@@ -102,31 +111,32 @@ test.describe("templates catalogue", () => {
     await create(`Создать шаблон в группе ${scales}`, names.scale, "Электронные", "99999-01");
     await create("Создать шаблон без группы", names.loose, "Механический");
 
-    await expect(cardNames(section(page, gauges))).resolves.toEqual([names.gauge, names.vacuum]);
-    await expect(card(section(page, scales), names.scale)).toBeVisible();
-    await expect(card(section(page, "Без группы"), names.loose)).toBeVisible();
-    await expect(card(page, names.gauge).getByText("12345-67")).toBeVisible();
+    await expect.poll(() => namesIn(page, gauges)).toEqual([names.gauge, names.vacuum]);
+    await expect(card(await shown(page, gauges), names.gauge).getByText("12345-67")).toBeVisible();
+    await expect.poll(() => namesIn(page, scales)).toEqual([names.scale]);
+    await expect
+      .poll(async () => (await namesIn(page, "Без группы")).includes(names.loose))
+      .toBe(true);
 
     const search = page.getByRole("combobox", { name: "Поиск по названию" });
     await search.fill(names.gauge.slice(0, 10).toUpperCase());
-    await expect(card(page, names.gauge)).toBeVisible();
-    await expect(card(page, names.vacuum)).toBeHidden();
+    await expect.poll(() => namesIn(page, gauges)).toEqual([names.gauge]);
     await expect(page.getByText(/^Показано 1 из \d+ шаблонов$/)).toBeVisible();
     await expect(section(page, scales).getByText("Нет результатов")).toBeVisible();
 
     await page.getByRole("button", { name: "Очистить", exact: true }).click();
     await page.getByRole("combobox", { name: typeName }).fill("деформ");
-    await expect(cardNames(section(page, gauges))).resolves.toEqual([names.gauge, names.vacuum]);
-    await expect(card(page, names.scale)).toBeHidden();
-    await expect(card(page, names.vacuum).getByText("ТИП")).toBeVisible();
+    await expect.poll(() => namesIn(page, gauges)).toEqual([names.gauge, names.vacuum]);
+    await expect.poll(() => namesIn(page, scales)).toEqual([]);
+    await expect(card(await shown(page, gauges), names.vacuum).getByText("ТИП")).toBeVisible();
     await page.getByRole("combobox", { name: registryName }).fill("123");
-    await expect(cardNames(section(page, gauges))).resolves.toEqual([names.gauge]);
+    await expect.poll(() => namesIn(page, gauges)).toEqual([names.gauge]);
     await expect(page.getByText("Активных фильтров по атрибутам: 2")).toBeVisible();
 
     await page.getByRole("combobox", { name: registryName }).fill("нет такого");
     await expect(page.getByText("Шаблоны не найдены")).toBeVisible();
     await page.getByRole("button", { name: "Сбросить все фильтры" }).click();
-    await expect(card(page, names.scale)).toBeVisible();
+    await expect.poll(() => namesIn(page, scales)).toEqual([names.scale]);
     await expect(page.getByText("Активные фильтры")).toBeHidden();
   });
 
@@ -186,8 +196,8 @@ test.describe("templates catalogue", () => {
     await page.getByRole("button", { name: /^Сохранить порядок/ }).click();
     await expect(page.getByRole("button", { name: "Порядок сохранен" })).toBeDisabled();
     await page.reload();
-    await expect.poll(() => cardNames(section(page, second))).toEqual(shownTwo);
-    await expect(cardNames(section(page, first))).resolves.toEqual(shownOne);
+    await expect.poll(() => namesIn(page, second)).toEqual(shownTwo);
+    await expect.poll(() => namesIn(page, first)).toEqual(shownOne);
   });
 
   test("a copy without the left sheet, and a group renamed, collapsed and deleted", async ({
@@ -198,7 +208,10 @@ test.describe("templates catalogue", () => {
     await createTemplate(page.request, source, await createGroup(page.request, group), 1000);
     await page.goto("/templates");
 
-    await page.getByRole("button", { name: `Действия с шаблоном ${source}` }).click();
+    const menu = (await shown(page, group)).getByRole("button", {
+      name: `Действия с шаблоном ${source}`,
+    });
+    await menu.click();
     await page.getByRole("menuitem", { name: "Копировать" }).click();
     const dialog = page.getByRole("dialog", { name: "Копировать шаблон" });
     await expect(dialog.getByLabel("Название копии")).toHaveValue(`${source} (копия)`);
@@ -207,7 +220,7 @@ test.describe("templates catalogue", () => {
     await noLeftSheet.check();
     await dialog.getByRole("button", { name: "Копировать" }).click();
     await expect(dialog).toBeHidden();
-    await expect(card(section(page, group), `${source} (копия)`)).toBeVisible();
+    await expect.poll(() => namesIn(page, group)).toEqual([source, `${source} (копия)`]);
 
     const renamed = unique("Термометры стеклянные");
     await page.getByRole("button", { name: `Действия с группой ${group}` }).click();
@@ -267,18 +280,24 @@ test.describe("templates catalogue", () => {
       expect(question.message()).toContain("Удалённые шаблоны");
       void question.dismiss();
     });
-    await page.getByRole("button", { name: `Действия с шаблоном ${kept}` }).click();
+    await (
+      await shown(page, group)
+    )
+      .getByRole("button", { name: `Действия с шаблоном ${kept}` })
+      .click();
     await page.getByRole("menuitem", { name: "Удалить" }).click();
-    await expect(card(page, kept)).toBeVisible();
+    await expect.poll(() => namesIn(page, group)).toEqual([restored, other, kept]);
 
     await page.getByRole("button", { name: "Выбрать" }).click();
-    await page.getByRole("checkbox", { name: `Выбрать шаблон ${restored}` }).click();
-    await card(page, other).click();
+    await (
+      await shown(page, group)
+    )
+      .getByRole("checkbox", { name: `Выбрать шаблон ${restored}` })
+      .click();
+    await card(await shown(page, group), other).click();
     await expect(page.getByText("Выбрано: 2")).toBeVisible();
     await page.getByRole("button", { name: "Удалить", exact: true }).click();
-    await expect(card(page, restored)).toBeHidden();
-    await expect(card(page, other)).toBeHidden();
-    await expect(cardNames(section(page, group))).resolves.toEqual([kept]);
+    await expect.poll(() => namesIn(page, group)).toEqual([kept]);
 
     await page.getByRole("button", { name: "Удалённые шаблоны" }).click();
     const view = page.getByRole("dialog", { name: "Удалённые шаблоны" });
@@ -290,7 +309,7 @@ test.describe("templates catalogue", () => {
     await expect(view.getByRole("button", { name: `Восстановить шаблон ${other}` })).toBeVisible();
     await page.keyboard.press("Escape");
     await expect(view).toBeHidden();
-    await expect.poll(() => cardNames(section(page, group))).toEqual([restored, kept]);
+    await expect.poll(() => namesIn(page, group)).toEqual([restored, kept]);
 
     const files = await (await page.request.get("/api/files/")).json();
     expect(files.files.map((file: { template_id: string }) => file.template_id)).toContain(

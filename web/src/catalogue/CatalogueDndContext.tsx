@@ -10,12 +10,13 @@ import {
   type DragStartEvent,
 } from "@dnd-kit/core";
 import { sortableKeyboardCoordinates } from "@dnd-kit/sortable";
-import { useMemo, useState, type ReactNode } from "react";
+import { memo, useMemo, useState } from "react";
 import type { Group } from "@/api/groups";
 import type { Template } from "@/api/templateConversion";
 import { cn } from "@/ui/cn";
 import { dragAnnouncements, dragInstructions } from "./dragAnnouncements";
 import { movesForDrop, type OrderMove } from "./dropRules";
+import { SectionList } from "./SectionList";
 import { TemplateCard, type TemplateCardActions } from "./TemplateCard";
 import { useLatest } from "./useLatest";
 
@@ -25,19 +26,19 @@ interface CatalogueDndContextProps {
   filteredAttributeIds: ReadonlySet<string>;
   cardActions: TemplateCardActions;
   onMove: (move: OrderMove) => void;
-  children: ReactNode;
 }
 
 // A drag starts only after 8 px, so that a click on a card still opens or selects it.
 const POINTER_ACTIVATION = { activationConstraint: { distance: 8 } };
 
-export function CatalogueDndContext({
+// Memoised and without children: it draws again only when the list or the groups change, since
+// each of its draws redraws every card's drag hooks.
+export const CatalogueDndContext = memo(function CatalogueDndContext({
   working,
   groups,
   filteredAttributeIds,
   cardActions,
   onMove,
-  children,
 }: CatalogueDndContextProps) {
   const [draggedId, setDraggedId] = useState<string | null>(null);
   const sensors = useSensors(
@@ -77,7 +78,9 @@ export function CatalogueDndContext({
       onDragEnd={onDragEnd}
       onDragCancel={() => setDraggedId(null)}
     >
-      <div className={cn(draggedId && "opacity-90")}>{children}</div>
+      <div className={cn(draggedId && "opacity-90")}>
+        <SectionList />
+      </div>
       <DragOverlay zIndex={9999} dropAnimation={null}>
         {dragged && (
           <div
@@ -96,4 +99,4 @@ export function CatalogueDndContext({
       </DragOverlay>
     </DndContext>
   );
-}
+});

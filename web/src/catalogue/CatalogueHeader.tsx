@@ -22,7 +22,7 @@ interface CatalogueHeaderProps {
 
 export function CatalogueHeader(props: CatalogueHeaderProps) {
   return (
-    <header className="flex flex-wrap items-center gap-2 border-b bg-background px-4 py-2">
+    <header className="sticky top-0 z-20 flex flex-wrap items-center gap-2 border-b bg-background px-4 py-2">
       <SidebarTrigger aria-label="Показать или скрыть фильтры" />
       <Separator orientation="vertical" className="mx-1 h-4" />
       <h1 className="text-lg font-semibold">Карточки протоколов</h1>

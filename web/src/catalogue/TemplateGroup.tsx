@@ -8,7 +8,7 @@ import {
   Plus,
   Trash2,
 } from "lucide-react";
-import { memo, useId, useState } from "react";
+import { memo, useId, useRef, useState } from "react";
 import type { Group } from "@/api/groups";
 import type { Template } from "@/api/templateConversion";
 import { Badge } from "@/ui/badge";
@@ -18,6 +18,7 @@ import { Popover, PopoverContent, PopoverTrigger } from "@/ui/popover";
 import { sectionKeyOf } from "./groupKey";
 import { GroupDropArea } from "./GroupDropArea";
 import type { TemplateCardActions } from "./TemplateCard";
+import { useNearViewport } from "./useNearViewport";
 
 export interface GroupActions {
   onRenameGroup: (groupId: string) => void;
@@ -40,6 +41,22 @@ interface TemplateGroupProps {
   expanded: boolean;
   /** The filters are active and left this section without cards. */
   showEmptyState?: boolean;
+  /** Draw the cards before the section is known to be in view. */
+  initiallyNear?: boolean;
+}
+
+// Frames of the cards' size, so that the page keeps its length while cards far away are not drawn.
+function CardFrames({ count }: { count: number }) {
+  return (
+    <div
+      aria-hidden
+      className="grid grid-cols-1 gap-4 sm:grid-cols-2 md:grid-cols-3 lg:grid-cols-4 xl:grid-cols-5 2xl:grid-cols-6"
+    >
+      {Array.from({ length: count }, (_, index) => (
+        <div key={index} className="min-h-[160px] rounded-lg border bg-card" />
+      ))}
+    </div>
+  );
 }
 
 function GroupMenu({
@@ -106,13 +123,16 @@ export const TemplateGroup = memo(function TemplateGroup({
   groupActions,
   expanded,
   showEmptyState = false,
+  initiallyNear = true,
 }: TemplateGroupProps) {
   const headingId = useId();
+  const sectionRef = useRef<HTMLElement>(null);
+  const near = useNearViewport(sectionRef, initiallyNear);
   const title = group?.name ?? "Без группы";
   const groupId = group?.id ?? null;
   const filteredOut = showEmptyState && cards.length === 0;
   return (
-    <section aria-labelledby={headingId} className={cn(expanded && "mb-6")}>
+    <section ref={sectionRef} aria-labelledby={headingId} className={cn(expanded && "mb-6")}>
       <div className="mb-3 flex min-h-[40px] items-center gap-2">
         <Button
           variant="ghost"
@@ -158,6 +178,8 @@ export const TemplateGroup = memo(function TemplateGroup({
             <p className="font-medium">Нет результатов</p>
             <p className="text-sm">Попробуйте изменить фильтры</p>
           </div>
+        ) : !near && cards.length > 0 ? (
+          <CardFrames count={cards.length} />
         ) : (
           <GroupDropArea
             id={sectionKeyOf(groupId)}

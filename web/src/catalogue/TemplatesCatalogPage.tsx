@@ -1,8 +1,7 @@
-import { Plus, X } from "lucide-react";
+import { X } from "lucide-react";
 import { useCallback, useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { isAdmin, logoutAdmin } from "@/app/adminAuth";
-import type { Group } from "@/api/groups";
 import { useCategoryContext } from "@/stores/CategoryProvider";
 import { useGroupContext } from "@/stores/GroupProvider";
 import { useTemplateContext } from "@/stores/TemplateProvider";
@@ -15,13 +14,15 @@ import { CatalogueTemplateDialogs } from "./CatalogueTemplateDialogs";
 import { DeletedTemplatesDialog } from "./DeletedTemplatesDialog";
 import { FilterPanel } from "./FilterPanel";
 import { GroupDialogs } from "./GroupDialogs";
-import { groupIdOf, UNGROUPED } from "./groupKey";
+import type { OrderMove } from "./dropRules";
+import { groupIdOf } from "./groupKey";
 import { OrderSaveButton } from "./OrderSaveButton";
 import { protocolPath } from "./protocolPath";
+import { SectionListContext, type SectionListValue } from "./sectionListContext";
 import { groupIntoSections } from "./sections";
 import { StatisticsBox } from "./StatisticsBox";
 import type { TemplateCardActions } from "./TemplateCard";
-import { TemplateGroup, type GroupActions } from "./TemplateGroup";
+import type { GroupActions } from "./TemplateGroup";
 import {
   catalogueStatistics,
   filterTemplates,
@@ -36,7 +37,6 @@ import { useTemplateDialogs } from "./useTemplateDialogs";
 const DELETE_TEMPLATE_QUESTION =
   "Вы уверены, что хотите удалить этот шаблон? Администратор сможет восстановить его в разделе «Удалённые шаблоны».";
 const DELETE_GROUP_QUESTION = "Вы уверены, что хотите удалить эту группу?";
-const NO_CARDS: never[] = [];
 
 function useSelection() {
   const [selectionMode, setSelectionMode] = useState(false);
@@ -143,24 +143,38 @@ export function TemplatesCatalogPage() {
     selection.leave();
   };
 
-  const section = (group: Group | null) => {
-    const cards = sections.get(group?.id ?? UNGROUPED) ?? NO_CARDS;
-    return (
-      <TemplateGroup
-        key={group?.id ?? UNGROUPED}
-        group={group}
-        cards={cards}
-        holdsTemplates={groupsWithTemplates.has(group?.id ?? null)}
-        selectionMode={selection.selectionMode}
-        selectedIds={selection.selectedIds}
-        filteredAttributeIds={filteredAttributeIds}
-        cardActions={cardActions}
-        groupActions={groupActions}
-        expanded={order.getGroupExpanded(group?.id ?? null)}
-        showEmptyState={active && cards.length === 0}
-      />
-    );
-  };
+  const onMove = useCallback(
+    (move: OrderMove) => applyOrderChange(move.templateId, move.newOrder, move.newGroupId),
+    [applyOrderChange],
+  );
+  const sectionList = useMemo<SectionListValue>(
+    () => ({
+      groups,
+      sections,
+      groupsWithTemplates,
+      selectionMode: selection.selectionMode,
+      selectedIds: selection.selectedIds,
+      filteredAttributeIds,
+      filtersActive: active,
+      nothingYet: groups.length === 0 && working.length === 0,
+      getGroupExpanded: order.getGroupExpanded,
+      cardActions,
+      groupActions,
+    }),
+    [
+      groups,
+      sections,
+      groupsWithTemplates,
+      selection.selectionMode,
+      selection.selectedIds,
+      filteredAttributeIds,
+      active,
+      working.length,
+      order.getGroupExpanded,
+      cardActions,
+      groupActions,
+    ],
+  );
 
   return (
     <SidebarProvider className="min-h-full">
@@ -206,27 +220,15 @@ export function TemplatesCatalogPage() {
               attributeFilterCount={filteredAttributeIds.size}
             />
           )}
-          <CatalogueDndContext
-            working={working}
-            groups={groups}
-            filteredAttributeIds={filteredAttributeIds}
-            cardActions={cardActions}
-            onMove={(move) => applyOrderChange(move.templateId, move.newOrder, move.newGroupId)}
-          >
-            {groups.map(section)}
-            {section(null)}
-            {groups.length === 0 && working.length === 0 && (
-              <div className="py-12 text-center">
-                <p className="text-lg font-medium">Нет групп и шаблонов</p>
-                <p className="mb-4 text-muted-foreground">
-                  Создайте группу или шаблон для начала работы
-                </p>
-                <Button onClick={() => openCreate(null)}>
-                  <Plus /> Создать шаблон
-                </Button>
-              </div>
-            )}
-          </CatalogueDndContext>
+          <SectionListContext.Provider value={sectionList}>
+            <CatalogueDndContext
+              working={working}
+              groups={groups}
+              filteredAttributeIds={filteredAttributeIds}
+              cardActions={cardActions}
+              onMove={onMove}
+            />
+          </SectionListContext.Provider>
           {active && filtered.length === 0 && templates.length > 0 && (
             <div className="py-12 text-center">
               <p className="text-lg font-medium">Шаблоны не найдены</p>
