@@ -1,0 +1,244 @@
+import type { Page, Request } from "@playwright/test";
+import { expect, test } from "./fixtures";
+import { createTemplate, element, logInThroughPage, logOut } from "./protocolTemplates";
+
+const DAY_MS = 86_400_000;
+const dayFromNow = (days: number) =>
+  new Date(Date.now() + days * DAY_MS).toISOString().slice(0, 10);
+
+type Cells = Record<string, unknown>;
+
+async function createStandard(page: Page, protocolName: string, validUntil: string) {
+  const answer = await page.request.post("/api/standards/", {
+    data: {
+      name: `Эталон ${protocolName}`,
+      protocol_name: protocolName,
+      registry_number: `ГРСИ ${protocolName}`,
+      range: "0-1 кг",
+      accuracy: "F1",
+      valid_until: validUntil,
+    },
+  });
+  expect(answer.ok()).toBe(true);
+}
+
+// Drags with the mouse as a person does: press, hold past the drag delay, move, release.
+async function dragWithMouse(
+  page: Page,
+  from: { x: number; y: number },
+  to: { x: number; y: number },
+) {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.waitForTimeout(200);
+  await page.mouse.move(to.x, to.y, { steps: 12 });
+  await page.mouse.up();
+}
+
+async function centre(locator: import("@playwright/test").Locator) {
+  const box = (await locator.boundingBox())!;
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+test("each kind is filled on the protocol page and writes its cells into the protocol", async ({
+  page,
+}) => {
+  test.setTimeout(120_000);
+  const unique = `${Date.now()}-${test.info().workerIndex}`;
+  const scriptsRan: string[] = [];
+  page.on("dialog", (dialog) => {
+    scriptsRan.push(dialog.message());
+    void dialog.dismiss();
+  });
+  await logInThroughPage(page);
+
+  const valid = `ЭМ-${unique}`;
+  const expired = `СТ-${unique}`;
+  await createStandard(page, valid, dayFromNow(365));
+  await createStandard(page, expired, dayFromNow(-10));
+  const laboratory = await page.request.post("/api/laboratories/", {
+    data: {
+      name: `Лаборатория ${unique}`,
+      condition_types: [{ id: "temperature", name: "Температура", unit: "°C" }],
+    },
+  });
+  expect(laboratory.ok()).toBe(true);
+  const { id: laboratoryId } = await laboratory.json();
+
+  const name = `Все виды ${unique}`;
+  const box = (x: number, y: number, width: number, height: number) => ({ x, y, width, height });
+  await createTemplate(page.request, {
+    name,
+    fixture: "vesy_xw.xlsx",
+    elements: [
+      element("text", "Показание", ["L!M1"], {}, box(20, 20, 360, 90)),
+      element(
+        "text",
+        "Номер пломбы",
+        ["L!M2"],
+        { showIncrementButton: true, addZeroWidthSpace: true },
+        box(400, 20, 360, 90),
+      ),
+      element(
+        "select",
+        "Класс",
+        ["L!M3"],
+        {
+          options: [
+            { value: "cls-1", label: "Первый класс" },
+            { value: " ", label: "Без значения" },
+            { value: "cls-2", label: "Второй класс" },
+          ],
+        },
+        box(780, 20, 360, 80),
+      ),
+      element(
+        "note",
+        "Памятка",
+        ["L!M4"],
+        {
+          content:
+            '**Внимание** <img src="x" onerror="alert(1)"><script>alert(2)</script>\n\n| Шаг | Что |\n|---|---|\n| 1 | Взвесить |',
+        },
+        box(20, 130, 360, 150),
+      ),
+      element(
+        "button_group",
+        "Заключение",
+        ["L!M5"],
+        {
+          buttonStyle: "default",
+          required: true,
+          options: [
+            { value: "1", label: "Годен" },
+            { value: "2", label: "Не годен" },
+          ],
+        },
+        box(400, 130, 360, 100),
+      ),
+      element(
+        "standards",
+        "Эталоны",
+        ["L!M6", "L!M7", "L!M8"],
+        { maxItems: 3, selectedStandards: [] },
+        box(20, 300, 560, 180),
+      ),
+      element(
+        "verification_conditions",
+        "Условия",
+        ["L!M9", "L!M10"],
+        {
+          selectedLaboratoryId: String(laboratoryId),
+          showUnits: true,
+          conditionMappings: [
+            { conditionKey: "verification_date", conditionName: "Дата поверки", cellIndex: 0 },
+            { conditionKey: "temperature", conditionName: "Температура", cellIndex: 1 },
+          ],
+        },
+        box(600, 300, 540, 200),
+      ),
+    ],
+  });
+  await logOut(page);
+
+  await page.goto("/templates");
+  await page.getByRole("link", { name }).click();
+  await expect(page.getByRole("heading", { name: "Создание протокола" })).toBeVisible();
+
+  // Text: a decimal comma becomes a point; autosave keeps it for the next visit.
+  await page.getByRole("textbox", { name: "Показание" }).fill("3,14");
+  await expect(page.getByRole("textbox", { name: "Показание" })).toHaveValue("3.14");
+  const autosave = page.getByRole("button", { name: "Автосохранение" }).first();
+  await autosave.click();
+  await expect(autosave).toHaveAttribute("aria-pressed", "true");
+
+  // Text with "+1", kept as text in the workbook.
+  const seal = page.getByRole("textbox", { name: "Номер пломбы" });
+  await seal.fill("9");
+  await page.getByRole("button", { name: "Увеличить на 1" }).click();
+  await expect(seal).toHaveValue("10");
+
+  // Select: a blank value is not offered; the value is written, not the caption.
+  await page.getByRole("combobox", { name: "Класс" }).click();
+  await expect(page.getByRole("option")).toHaveText(["Первый класс", "Второй класс"]);
+  await page.getByRole("option", { name: "Второй класс" }).click();
+
+  // Note: Markdown drawn, raw HTML harmless.
+  await expect(page.locator("strong", { hasText: "Внимание" })).toBeVisible();
+  await expect(page.getByRole("table")).toContainText("Взвесить");
+
+  // Button group: asks until pressed, then shows the pressed button.
+  await expect(page.getByText("Это поле обязательно для заполнения")).toBeVisible();
+  await page.getByRole("button", { name: "Не годен" }).click();
+  await expect(page.getByRole("button", { name: "Не годен" })).toHaveAttribute(
+    "aria-pressed",
+    "true",
+  );
+  await expect(page.getByText("Это поле обязательно для заполнения")).toBeHidden();
+
+  // Standards: the expired one is marked but can be chosen; the mouse puts it first.
+  await page.getByRole("button", { name: "Настроить" }).first().click();
+  const picker = page.getByRole("dialog", { name: /Измерительные эталоны/ });
+  const expiredRow = picker.getByRole("button", { name: new RegExp(`^${expired}`) });
+  await expect(expiredRow).toContainText("Срок действия истёк");
+  await picker.getByRole("button", { name: new RegExp(`^${valid}`) }).click();
+  await expiredRow.click();
+  await expect(picker).toContainText("(2/3)");
+  const chosenValid = picker.getByRole("button", { name: `${valid} Эталон ${valid}` });
+  const chosenExpired = picker.getByRole("button", { name: `${expired} Эталон ${expired}` });
+  await dragWithMouse(page, await centre(chosenExpired), await centre(chosenValid));
+  await expect(picker.getByRole("button", { name: / Эталон / })).toHaveText([
+    new RegExp(`^${expired}`),
+    new RegExp(`^${valid}`),
+  ]);
+  await picker.getByRole("button", { name: "Сохранить" }).click();
+  const chosen = page.getByRole("list", { name: "Выбранные эталоны" }).getByRole("listitem");
+  await expect(chosen).toHaveText([/Срок действия истёк/, new RegExp(`Эталон ${valid}`)]);
+
+  // Verification conditions: another day, its conditions entered and saved.
+  const day = page.getByLabel("Дата поверки");
+  await day.fill("2025-03-05");
+  await expect(page.getByText("Данные не внесены")).toBeVisible();
+  await page.getByRole("button", { name: "Настроить" }).nth(1).click();
+  const entry = page.getByRole("dialog", { name: "Условия поверки" });
+  await entry.getByRole("textbox", { name: "Температура (°C)" }).fill("21,5");
+  await entry.getByRole("button", { name: "Сохранить" }).click();
+  await expect(entry).toBeHidden();
+  await expect(page.getByText("Данные внесены")).toBeVisible();
+  await expect(page.getByText("21,5 °C")).toBeVisible();
+
+  const sent = page.waitForRequest(
+    (request: Request) =>
+      request.method() === "POST" && new URL(request.url()).pathname === "/api/protocols/",
+  );
+  await page.getByRole("button", { name: "Сохранить протокол" }).click();
+  // The expired standard is questioned once more before the protocol is made.
+  await page.getByRole("dialog").getByRole("button", { name: "Сохранить протокол" }).click();
+  const cells = (await sent).postDataJSON().cells_to_update as Cells;
+  expect(cells).toMatchObject({
+    M1: 3.14,
+    M2: "\u200B10",
+    M3: "cls-2",
+    M4: expect.stringContaining("**Внимание** <img"),
+    M5: "Не годен",
+    M6: `1. ${expired}`,
+    M7: `2. ${valid}`,
+    M9: "05 марта 2025",
+  });
+  expect(String(cells.M10)).toMatch(/^21[,.]5$/);
+  // The third standards cell has no line: it is emptied, never given a stale name.
+  expect(cells.M8 ?? null).toBeNull();
+  await expect(page.getByText("Протокол создан и загружен!")).toBeVisible();
+  expect(scriptsRan).toEqual([]);
+
+  // A second visit brings back what the browser keeps: the autosaved text, the choice, the day.
+  await page.reload();
+  await expect(page.getByRole("textbox", { name: "Показание" })).toHaveValue("3.14");
+  await expect(page.getByRole("button", { name: "Автосохранение" }).first()).toHaveAttribute(
+    "aria-pressed",
+    "true",
+  );
+  await expect(page.getByRole("combobox", { name: "Класс" })).toHaveText("Второй класс");
+  await expect(page.getByLabel("Дата поверки")).toHaveValue("2025-03-05");
+  await expect(page.getByText("21,5 °C")).toBeVisible();
+});
