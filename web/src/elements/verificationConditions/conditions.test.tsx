@@ -218,7 +218,7 @@ describe("live field", () => {
     expect(await screen.findByText("Лаборатория массы")).toBeInTheDocument();
   });
 
-  it("stays loading when the laboratory is gone", async () => {
+  it("says so when the laboratory cannot be read, instead of loading for ever", async () => {
     startBackend();
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     renderLive(kind, block({ selectedLaboratoryId: "deleted" }));
@@ -228,7 +228,9 @@ describe("live field", () => {
         new Error("Лаборатория не найдена"),
       ),
     );
-    expect(screen.getByText("Загрузка...")).toBeInTheDocument();
+    expect(await screen.findByRole("alert")).toHaveTextContent(
+      "Не удалось загрузить данные лаборатории",
+    );
   });
 });
 
