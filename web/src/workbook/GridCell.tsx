@@ -38,21 +38,20 @@ interface CellTextProps {
   text: string;
   width: number;
   overflows: boolean;
-  /** Centres the line without a transform: thousands of transforms slow every frame down. */
-  lineHeight: number;
 }
 
-// Text runs over empty neighbours when they leave it room, else it ends in an ellipsis.
-function CellText({ text, width, overflows, lineHeight }: CellTextProps) {
+// Text runs over empty neighbours when they leave it room, else it ends in an ellipsis. It is
+// not positioned itself: each positioned box costs the browser work in every frame.
+function CellText({ text, width, overflows }: CellTextProps) {
   const clips = useMemo(() => !overflows && cellTextWidth(text) > width, [text, width, overflows]);
   if (text === "") return null;
   return (
     <span
       className={cn(
-        "pointer-events-none absolute left-1 top-0 block whitespace-nowrap",
+        "pointer-events-none ml-1 block flex-shrink-0 whitespace-nowrap",
         clips && "overflow-hidden text-ellipsis",
       )}
-      style={{ width, lineHeight: `${lineHeight}px` }}
+      style={{ width }}
     >
       {text}
     </span>
@@ -82,7 +81,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       aria-colindex={col + 1}
       aria-selected={(flags & SELECTED) !== 0}
       className={cn(
-        "absolute select-none border-b border-r border-border text-sm",
+        "absolute flex select-none items-center border-b border-r border-border text-sm",
         props.isMergedMain && "z-10",
         isEditing && "z-20",
         className,
@@ -98,7 +97,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       {isEditing ? (
         <CellEditor context={context} row={row} col={col} width={columnWidth} />
       ) : (
-        <CellText text={props.displayValue} lineHeight={height - 1} {...textBox(props)} />
+        <CellText text={props.displayValue} {...textBox(props)} />
       )}
     </div>
   );
