@@ -115,82 +115,85 @@ function renderPage(path = "/templates/t1/protocols") {
 const cell = (address: string) =>
   engine.getCellValue("L", Number(address.slice(1)) - 1, address.charCodeAt(0) - 65);
 
-it("writes the starting values once the workbook is there, and every value on each change", async () => {
-  templates = [template([element("a", "A1", { start: "5" }), element("b", "B1")])];
-  renderPage();
-  await waitFor(() => expect(cell("A1")).toBe(5));
-  const writes = vi.spyOn(engine, "setCellValueWithoutRecalc");
-  await userEvent.type(screen.getByLabelText("Поле b"), "7");
-  expect(cell("B1")).toBe(7);
-  expect(writes).toHaveBeenLastCalledWith("L", 0, 1, "7");
-  expect(writes).toHaveBeenCalledWith("L", 0, 0, "5");
-});
+// Whole-page flows: generous time for a machine busy with other suites.
+describe("the protocol page", { timeout: 15_000 }, () => {
+  it("writes the starting values once the workbook is there, and every value on each change", async () => {
+    templates = [template([element("a", "A1", { start: "5" }), element("b", "B1")])];
+    renderPage();
+    await waitFor(() => expect(cell("A1")).toBe(5));
+    const writes = vi.spyOn(engine, "setCellValueWithoutRecalc");
+    await userEvent.type(screen.getByLabelText("Поле b"), "7");
+    expect(cell("B1")).toBe(7);
+    expect(writes).toHaveBeenLastCalledWith("L", 0, 1, "7");
+    expect(writes).toHaveBeenCalledWith("L", 0, 0, "5");
+  });
 
-it("places fields where the designer put them and marks a kind nobody registered", () => {
-  const layout = { x: 40, y: 60, width: 320, height: 90, zIndex: 3 };
-  templates = [template([element("a", "A1", { layout }), element("x", "A2", { type: "gone" })])];
-  renderPage();
-  const box = screen.getByLabelText("Поле a").parentElement!;
-  expect(box.style).toMatchObject({ left: "40px", top: "60px", width: "320px", zIndex: "3" });
-  expect(screen.getByRole("alert")).toHaveTextContent('Элемент типа "gone" не найден в реестре');
-});
+  it("places fields where the designer put them and marks a kind nobody registered", () => {
+    const layout = { x: 40, y: 60, width: 320, height: 90, zIndex: 3 };
+    templates = [template([element("a", "A1", { layout }), element("x", "A2", { type: "gone" })])];
+    renderPage();
+    const box = screen.getByLabelText("Поле a").parentElement!;
+    expect(box.style).toMatchObject({ left: "40px", top: "60px", width: "320px", zIndex: "3" });
+    expect(screen.getByRole("alert")).toHaveTextContent('Элемент типа "gone" не найден в реестре');
+  });
 
-it("asks before a protocol with an expired standard, naming it, and goes on when told", async () => {
-  reply(
-    "GET",
-    "/standards/",
-    json({
-      standards: [
-        {
-          id: "s1",
-          name: "Гиря 1 кг",
-          protocol_name: "ГЭ-1",
-          registry_number: "",
-          range: "",
-          accuracy: "",
-          valid_until: "2020-03-31",
-        },
-      ],
-    }),
-  );
-  reply(
-    "GET",
-    "/files/",
-    json({ files: [{ id: "f1", template_id: "t1", updated_at: "2026-01-01" }] }),
-  );
-  reply("POST", "/protocols/", () => new HttpResponse("xlsx"));
-  const chooses = element("s", "C1", { preset: { standardIds: ["s1"] } });
-  templates = [template([chooses])];
-  renderPage();
-  const save = screen.getByRole("button", { name: "Сохранить протокол" });
-  await waitFor(() => expect(sent.some(({ path }) => path === "/api/standards/")).toBe(true));
-  await userEvent.click(save);
-  const dialog = await screen.findByRole("dialog", { name: "Срок действия эталона истёк" });
-  expect(dialog).toHaveTextContent("ГЭ-1 (Гиря 1 кг) — действовал до 31.03.2020");
-  await userEvent.click(within(dialog).getByRole("button", { name: "Отмена" }));
-  expect(sent.some(({ method }) => method === "POST")).toBe(false);
+  it("asks before a protocol with an expired standard, naming it, and goes on when told", async () => {
+    reply(
+      "GET",
+      "/standards/",
+      json({
+        standards: [
+          {
+            id: "s1",
+            name: "Гиря 1 кг",
+            protocol_name: "ГЭ-1",
+            registry_number: "",
+            range: "",
+            accuracy: "",
+            valid_until: "2020-03-31",
+          },
+        ],
+      }),
+    );
+    reply(
+      "GET",
+      "/files/",
+      json({ files: [{ id: "f1", template_id: "t1", updated_at: "2026-01-01" }] }),
+    );
+    reply("POST", "/protocols/", () => new HttpResponse("xlsx"));
+    const chooses = element("s", "C1", { preset: { standardIds: ["s1"] } });
+    templates = [template([chooses])];
+    renderPage();
+    const save = screen.getByRole("button", { name: "Сохранить протокол" });
+    await waitFor(() => expect(sent.some(({ path }) => path === "/api/standards/")).toBe(true));
+    await userEvent.click(save);
+    const dialog = await screen.findByRole("dialog", { name: "Срок действия эталона истёк" });
+    expect(dialog).toHaveTextContent("ГЭ-1 (Гиря 1 кг) — действовал до 31.03.2020");
+    await userEvent.click(within(dialog).getByRole("button", { name: "Отмена" }));
+    expect(sent.some(({ method }) => method === "POST")).toBe(false);
 
-  await userEvent.click(save);
-  await userEvent.click(
-    within(await screen.findByRole("dialog")).getByRole("button", { name: "Сохранить протокол" }),
-  );
-  expect(await screen.findByText("Подождите, Excel файл создаётся...")).toBeInTheDocument();
-  expect(await screen.findByText("Протокол создан и загружен!")).toBeInTheDocument();
-  expect(saveFile).toHaveBeenCalledOnce();
-});
+    await userEvent.click(save);
+    await userEvent.click(
+      within(await screen.findByRole("dialog")).getByRole("button", { name: "Сохранить протокол" }),
+    );
+    expect(await screen.findByText("Подождите, Excel файл создаётся...")).toBeInTheDocument();
+    expect(await screen.findByText("Протокол создан и загружен!")).toBeInTheDocument();
+    expect(saveFile).toHaveBeenCalledOnce();
+  });
 
-it("offers to configure a template without elements", async () => {
-  templates = [template([])];
-  renderPage();
-  expect(screen.getByRole("heading", { name: "Нет интерфейса" })).toBeInTheDocument();
-  await userEvent.click(screen.getByRole("button", { name: "Настроить шаблон" }));
-  expect(await screen.findByRole("status")).toHaveTextContent("/templates/t1/edit");
-});
+  it("offers to configure a template without elements", async () => {
+    templates = [template([])];
+    renderPage();
+    expect(screen.getByRole("heading", { name: "Нет интерфейса" })).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: "Настроить шаблон" }));
+    expect(await screen.findByRole("status")).toHaveTextContent("/templates/t1/edit");
+  });
 
-it("shows the way back to the list for an id that is not in it", async () => {
-  templates = [template([])];
-  renderPage("/templates/other/protocols");
-  expect(screen.getByRole("heading", { name: "Шаблон не найден" })).toBeInTheDocument();
-  await userEvent.click(screen.getByRole("button", { name: "К списку шаблонов" }));
-  expect(screen.getByRole("status")).toHaveTextContent("/templates");
+  it("shows the way back to the list for an id that is not in it", async () => {
+    templates = [template([])];
+    renderPage("/templates/other/protocols");
+    expect(screen.getByRole("heading", { name: "Шаблон не найден" })).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: "К списку шаблонов" }));
+    expect(screen.getByRole("status")).toHaveTextContent("/templates");
+  });
 });

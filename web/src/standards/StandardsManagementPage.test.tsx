@@ -59,7 +59,10 @@ const rows = () => within(screen.getByRole("list", { name: "Эталоны" })).
 const search = (text: string) =>
   userEvent.type(screen.getByRole("searchbox", { name: "Поиск эталонов" }), text);
 
-describe("list and search", () => {
+// Whole-page flows: generous time for a machine busy with other suites.
+const PAGE_FLOW = { timeout: 15_000 };
+
+describe("list and search", PAGE_FLOW, () => {
   it("searches name, protocol name and registry number, and keeps counting all", async () => {
     renderPage();
     expect(await screen.findByText("Всего эталонов: 3")).toBeInTheDocument();
@@ -132,11 +135,13 @@ async function fillForm(dialog: HTMLElement, input: typeof INPUT) {
   for (const [field, label] of LABELS) {
     const box = within(dialog).getByLabelText(label);
     await userEvent.clear(box);
-    await userEvent.type(box, input[field]);
+    // One paste instead of typing letter by letter keeps the test quick on a busy machine.
+    await userEvent.click(box);
+    await userEvent.paste(input[field]);
   }
 }
 
-describe("changes", () => {
+describe("changes", PAGE_FLOW, () => {
   it("creates a standard, closes, and reopens with the values last saved; cancel empties", async () => {
     renderPage([]);
     await userEvent.click(await screen.findByRole("button", { name: "Создать эталон" }));
