@@ -13,7 +13,6 @@ import { sortableKeyboardCoordinates } from "@dnd-kit/sortable";
 import { memo, useMemo, useState } from "react";
 import type { Group } from "@/api/groups";
 import type { Template } from "@/api/templateConversion";
-import { cn } from "@/ui/cn";
 import { dragAnnouncements, dragInstructions } from "./dragAnnouncements";
 import { movesForDrop, type OrderMove } from "./dropRules";
 import { SectionList } from "./SectionList";
@@ -78,9 +77,9 @@ export const CatalogueDndContext = memo(function CatalogueDndContext({
       onDragEnd={onDragEnd}
       onDragCancel={() => setDraggedId(null)}
     >
-      <div className={cn(draggedId && "opacity-90")}>
-        <SectionList />
-      </div>
+      {/* The list is not dimmed during a drag: repainting every section at the start and at the
+          end of each drag cost more than the whole drop. */}
+      <SectionList />
       <DragOverlay zIndex={9999} dropAnimation={null}>
         {dragged && (
           <div

@@ -65,7 +65,7 @@ export function DeletedTemplatesDialog() {
         <Trash2 /> Удалённые шаблоны
       </Button>
       <Dialog open={open} onOpenChange={setOpen}>
-        <DialogContent className="max-h-[90vh] max-w-[42rem]">
+        <DialogContent className="max-h-[90vh] max-w-[42rem]" closeLabel="Закрыть">
           <DialogHeader>
             <DialogTitle>Удалённые шаблоны</DialogTitle>
             <DialogDescription>

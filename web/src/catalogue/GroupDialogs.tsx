@@ -35,7 +35,7 @@ export function GroupDialogs({ renameGroupId, onRenameGroupIdChange }: GroupDial
         <FolderPlus /> Новая группа
       </Button>
       <Dialog open={createOpen} onOpenChange={setCreateOpen}>
-        <DialogContent className={DIALOG_SIZE}>
+        <DialogContent className={DIALOG_SIZE} closeLabel="Закрыть">
           <GroupForm
             title={
               <>
@@ -57,7 +57,7 @@ export function GroupDialogs({ renameGroupId, onRenameGroupIdChange }: GroupDial
           if (!open) onRenameGroupIdChange(null);
         }}
       >
-        <DialogContent className={DIALOG_SIZE}>
+        <DialogContent className={DIALOG_SIZE} closeLabel="Закрыть">
           {renamed && (
             <GroupForm
               key={renamed.id}

@@ -1,9 +1,18 @@
 import { ChevronDown, X } from "lucide-react";
-import { useEffect, useId, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import {
+  useCallback,
+  useEffect,
+  useId,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+} from "react";
 import { Button } from "@/ui/button";
 import { cn } from "@/ui/cn";
 import { Input } from "@/ui/input";
 import { Label } from "@/ui/label";
+import { SuggestionRowList } from "./SuggestionRowList";
 import { filterSuggestions, moveHighlight, NO_ROW } from "./suggestionRows";
 
 interface SuggestionInputProps {
@@ -51,11 +60,15 @@ export function SuggestionInput({
 
   const showList = open && rows.length > 0 && !disabled;
 
-  const choose = (row: string) => {
-    onChange(row);
-    setOpen(false);
-    input.current?.blur();
-  };
+  const choose = useCallback(
+    (row: string) => {
+      onChange(row);
+      setOpen(false);
+      input.current?.blur();
+    },
+    [onChange],
+  );
+  const highlightRow = useCallback((index: number) => setHighlight({ rows, index }), [rows]);
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (!showList) return;
@@ -133,30 +146,14 @@ export function SuggestionInput({
           </Button>
         </div>
         {showList && (
-          <ul
+          <SuggestionRowList
             id={listId}
-            role="listbox"
-            aria-label={label || ariaLabel}
-            className="absolute z-50 mt-1 max-h-60 w-full overflow-auto rounded-md border bg-popover py-1 text-popover-foreground shadow-md"
-          >
-            {rows.map((row, index) => (
-              <li
-                key={row}
-                id={`${id}-${index}`}
-                role="option"
-                aria-selected={index === highlighted}
-                className={cn(
-                  "cursor-pointer px-3 py-1.5 text-sm hover:bg-accent hover:text-accent-foreground",
-                  index === highlighted && "bg-accent text-accent-foreground",
-                )}
-                onMouseEnter={() => setHighlight({ rows, index })}
-                onMouseDown={(event) => event.preventDefault()}
-                onClick={() => choose(row)}
-              >
-                {row}
-              </li>
-            ))}
-          </ul>
+            label={label || ariaLabel || ""}
+            rows={rows}
+            highlighted={highlighted}
+            onHighlight={highlightRow}
+            onChoose={choose}
+          />
         )}
       </div>
     </div>

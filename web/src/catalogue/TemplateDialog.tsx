@@ -126,7 +126,7 @@ export function TemplateDialog(props: TemplateDialogProps) {
   };
   return (
     <Dialog open={props.open} onOpenChange={props.onOpenChange}>
-      <DialogContent className="max-h-[90vh] max-w-[42rem]">
+      <DialogContent className="max-h-[90vh] max-w-[42rem]" closeLabel="Закрыть">
         <DialogHeader>
           <DialogTitle className="flex items-center gap-2 text-lg">
             <TitleIcon className={cn("h-5 w-5", props.iconColor)} aria-hidden />
