@@ -76,6 +76,7 @@ export function SpreadsheetView({
   const ratio = useGridSelector(context.store, (state) => state.ratio);
   const cellData = useSheetCellData(context, revision, baseData);
   useCopyMarkLifetime(context);
+  useEffect(() => context.store.update({ mergedCells }), [context, mergedCells]);
   useEditedReport(context, savedEditCount, onEditedChange);
 
   useEffect(() => {

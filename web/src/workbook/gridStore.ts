@@ -1,4 +1,4 @@
-import type { CellPosition, SelectionRange, SheetType } from "@/engine";
+import type { CellPosition, MergedRange, SelectionRange, SheetType } from "@/engine";
 import { COLS, DEFAULT_COLUMN_WIDTH } from "./gridConstants";
 import { affectedCells } from "./affectedCells";
 import type { HighlightLookup } from "./highlightLookup";
@@ -46,6 +46,8 @@ export interface GridState {
   ratio: number;
   /** Counts the user's edits, to tell whether anything changed since the last save. */
   editCount: number;
+  /** The report sheet's merged areas, which the selection steps over as one cell. */
+  mergedCells: MergedRange[];
 }
 
 export const NO_KEYS: ReadonlySet<string> = new Set();
@@ -75,6 +77,7 @@ export function initialGridState(): GridState {
     },
     ratio: 0.5,
     editCount: 0,
+    mergedCells: [],
   };
 }
 

@@ -6,7 +6,7 @@ import { cellClick, cellMouseDown, cellMouseEnter, endDrag } from "./cellMouse";
 import { clearCells } from "./clearCells";
 import { commitEdit } from "./commitEdit";
 import { copyCells } from "./copyCells";
-import { moveSelection } from "./moveSelection";
+import { moveSelection, stepFrom } from "./moveSelection";
 import { pasteCells } from "./pasteCells";
 import { selectAll } from "./selectAll";
 import { setEditingText } from "./setEditingText";
@@ -189,5 +189,31 @@ describe("editing", () => {
     startEditing(context, "cell");
     expect(state(context).editing).toMatchObject({ text: "=B1*2", byTyping: false });
     expect(state(context).highlights.get("L0:1")).toBeDefined();
+  });
+});
+
+describe("stepFrom over merged areas", () => {
+  const area = { from: "B1", to: "D2", value: "", startRow: 0, startCol: 1, endRow: 1, endCol: 3 };
+  it.each([
+    [
+      "into an area from the left, onto its main cell",
+      { row: 1, col: 0 },
+      0,
+      1,
+      { row: 0, col: 1 },
+    ],
+    ["out of an area to the right, from its edge", { row: 0, col: 1 }, 0, 1, { row: 0, col: 4 }],
+    ["out of an area downwards", { row: 0, col: 1 }, 1, 0, { row: 2, col: 1 }],
+    ["up from below into the area", { row: 2, col: 3 }, -1, 0, { row: 0, col: 1 }],
+    [
+      "against the sheet's edge, staying on the main cell",
+      { row: 0, col: 1 },
+      -1,
+      0,
+      { row: 0, col: 1 },
+    ],
+    ["elsewhere, one cell", { row: 5, col: 5 }, 1, 0, { row: 6, col: 5 }],
+  ])("%s", (_case, from, rows, cols, to) => {
+    expect(stepFrom(from, rows, cols, [area])).toEqual(to);
   });
 });
