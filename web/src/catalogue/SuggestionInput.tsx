@@ -137,7 +137,7 @@ export function SuggestionInput({
             variant="ghost"
             size="icon"
             className="h-6 w-6"
-            aria-label={open ? "Скрыть подсказки" : "Показать подсказки"}
+            aria-label={showList ? "Скрыть подсказки" : "Показать подсказки"}
             aria-expanded={showList}
             disabled={disabled}
             onClick={() => setOpen((current) => !current)}
