@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState } from "react";
 import type { AttributeValueEntry } from "@/api/attributes";
 import { templateWithAttributesFromWire, type Template } from "@/api/templateConversion";
-import { apiGetTemplateWithAttributes } from "@/api/templates";
+import { apiGetTemplateWithAttributes, TemplateVersionConflict } from "@/api/templates";
 import { useTemplateContext } from "@/stores/TemplateProvider";
 import { useToast } from "@/ui/toast";
 import { nextOrderInGroup } from "./nextOrderInGroup";
@@ -74,7 +74,8 @@ async function storedAttributeValues(templateId: string): Promise<AttributeValue
  * with pending order changes, from which a new template takes its place at its group's end.
  */
 export function useTemplateDialogs(working: readonly Template[]) {
-  const { templates, addTemplate, copyTemplate, updateTemplate } = useTemplateContext();
+  const { templates, addTemplate, copyTemplate, updateTemplate, refetchTemplates } =
+    useTemplateContext();
   const toast = useToast();
   // The dialog stays open with everything typed, and says why the submit did not go through.
   const reportFailure = (consolePrefix: string, error: unknown) => {
@@ -191,14 +192,18 @@ export function useTemplateDialogs(working: readonly Template[]) {
     if (edit.name.trim() === "") return;
     const stored = templates.find((template) => template.id === edit.templateId);
     if (!stored) return;
+    // The dialog sends the whole template, elements included: checked against the version it
+    // was read at, it cannot undo an interface editor's save made meanwhile.
     try {
       await updateTemplate(
         { ...stored, name: edit.name, description: edit.description, updatedAt: new Date() },
         edit.attributeValues,
+        { expectedVersion: stored.version },
       );
       setEdit(EDIT_CLOSED);
     } catch (error) {
       reportFailure("Ошибка при редактировании шаблона:", error);
+      if (error instanceof TemplateVersionConflict) void refetchTemplates();
     }
   };
 
