@@ -258,3 +258,67 @@ test("the keyboard selects, edits, clears and moves through the sheet", async ({
   await expect(cell(page, "R", "A1")).toHaveText("из строки");
   await expect(cell(page, "R", "A2")).toHaveAttribute("aria-selected", "true");
 });
+
+test("closing the tab asks first while edits are unsaved, and not once they are saved", async ({
+  page,
+}) => {
+  const id = await createTemplate(page.request, "Закрытие");
+  await openEditor(page, id);
+  await typeInto(page, "R", "A1", "1");
+  const asked = new Promise<string>((resolve) =>
+    page.once("dialog", (dialog) => {
+      resolve(dialog.type());
+      void dialog.dismiss();
+    }),
+  );
+  await page.close({ runBeforeUnload: true });
+  expect(await asked).toBe("beforeunload");
+  await expect(cell(page, "R", "A1")).toHaveText("1");
+
+  await saveButton(page).click();
+  await expect(saveButton(page)).toHaveAccessibleName("Сохранено");
+  page.on("dialog", (dialog) => {
+    throw new Error(`asked again after the save: ${dialog.type()}`);
+  });
+  const closed = page.waitForEvent("close");
+  await page.close({ runBeforeUnload: true });
+  await closed;
+});
+
+test("texts run over empty neighbours; columns and the divider resize within their limits", async ({
+  page,
+}) => {
+  const id = await createTemplate(page.request, "Ширина");
+  await openEditor(page, id);
+  const long = "Очень длинный текст, который не помещается в одну ячейку";
+  await typeInto(page, "L", "A1", long);
+  const text = cell(page, "L", "A1").getByText(long);
+  const cellBox = await cell(page, "L", "A1").boundingBox();
+  expect((await text.boundingBox())?.width).toBeGreaterThan(cellBox?.width ?? 0);
+  await typeInto(page, "L", "B1", "x");
+  expect((await text.boundingBox())?.width).toBeLessThan(cellBox?.width ?? 0);
+
+  const handle = sheet(page, "L").getByRole("separator", { name: "Ширина столбца A" });
+  const handleBox = await handle.boundingBox();
+  if (!handleBox) throw new Error("the resize handle is not on screen");
+  await page.mouse.move(handleBox.x + 2, handleBox.y + 5);
+  await page.mouse.down();
+  await page.mouse.move(handleBox.x + 60, handleBox.y + 5, { steps: 4 });
+  await page.mouse.up();
+  await expect.poll(async () => (await cell(page, "L", "A1").boundingBox())?.width).toBe(154);
+  await handle.focus();
+  for (let n = 0; n < 12; n++) await page.keyboard.press("ArrowLeft");
+  await expect.poll(async () => (await cell(page, "L", "A1").boundingBox())?.width).toBe(60);
+
+  const divider = page.getByRole("separator", { name: "Граница между листами" });
+  await divider.focus();
+  for (let n = 0; n < 10; n++) await page.keyboard.press("ArrowRight");
+  await expect(divider).toHaveAttribute("aria-valuenow", "80");
+  const dividerBox = await divider.boundingBox();
+  if (!dividerBox) throw new Error("the divider is not on screen");
+  await page.mouse.move(dividerBox.x + 4, dividerBox.y + 50);
+  await page.mouse.down();
+  await page.mouse.move(5, dividerBox.y + 50, { steps: 5 });
+  await page.mouse.up();
+  await expect(divider).toHaveAttribute("aria-valuenow", "20");
+});
