@@ -160,7 +160,12 @@ describe("the protocol page", { timeout: 15_000 }, () => {
       "/files/",
       json({ files: [{ id: "f1", template_id: "t1", updated_at: "2026-01-01" }] }),
     );
-    reply("POST", "/protocols/", () => new HttpResponse("xlsx"));
+    let answer: () => void = () => {};
+    reply(
+      "POST",
+      "/protocols/",
+      () => new Promise<Response>((resolve) => (answer = () => resolve(new HttpResponse("xlsx")))),
+    );
     const chooses = element("s", "C1", { preset: { standardIds: ["s1"] } });
     templates = [template([chooses])];
     renderPage();
@@ -177,6 +182,12 @@ describe("the protocol page", { timeout: 15_000 }, () => {
       within(await screen.findByRole("dialog")).getByRole("button", { name: "Сохранить протокол" }),
     );
     expect(await screen.findByText("Подождите, Excel файл создаётся...")).toBeInTheDocument();
+    // While the backend works, nothing in the header starts anything else.
+    await waitFor(() => expect(sent.some(({ method }) => method === "POST")).toBe(true));
+    expect(screen.getByRole("button", { name: "Сохранение..." })).toBeDisabled();
+    expect(screen.getByRole("button", { name: "Назад" })).toBeDisabled();
+    expect(screen.getByRole("button", { name: "Редактор интерфейса" })).toBeDisabled();
+    answer();
     expect(await screen.findByText("Протокол создан и загружен!")).toBeInTheDocument();
     expect(saveFile).toHaveBeenCalledOnce();
   });
