@@ -131,6 +131,18 @@ test("a formula takes references by clicks, highlights them and computes", async
   await expect.poll(() => backgroundOf(cell(page, "L", "C12"))).not.toBe(BLUE_HIGHLIGHT);
   await cell(page, "R", "A1").click();
   await expect(formulaBar(page)).toHaveValue("=L!C12+B1*2");
+
+  // The same from the formula bar: it keeps the focus, and Enter there moves down.
+  await cell(page, "R", "A3").click();
+  await formulaBar(page).click();
+  await page.keyboard.insertText("=");
+  await cell(page, "L", "C12").click();
+  await expect(formulaBar(page)).toHaveValue("=L!C12");
+  await expect(formulaBar(page)).toBeFocused();
+  await page.keyboard.insertText("-1");
+  await page.keyboard.press("Enter");
+  await expect(cell(page, "R", "A3")).toHaveText("19.4");
+  await expect(cell(page, "R", "A4")).toHaveAttribute("aria-selected", "true");
 });
 
 test("a copied block pastes its computed values elsewhere", async ({ page }) => {
