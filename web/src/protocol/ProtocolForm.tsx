@@ -92,8 +92,11 @@ export function ProtocolForm({ template, onSave, onBack }: ProtocolFormProps) {
     }
   };
 
-  const requestSave = () => {
-    const found = expiredChosenStandards(form.values, standards.data ?? NO_STANDARDS);
+  // A save pressed before the standards list has come waits for it, so the question is not skipped.
+  const requestSave = async () => {
+    const list =
+      standards.data ?? (standards.isPending ? (await standards.refetch()).data : undefined);
+    const found = expiredChosenStandards(form.values, list ?? NO_STANDARDS);
     if (found.length > 0) setExpired(found);
     else void save();
   };
@@ -105,7 +108,7 @@ export function ProtocolForm({ template, onSave, onBack }: ProtocolFormProps) {
         isSaving={isSaving}
         isNavigating={isNavigating}
         onBack={onBack}
-        onSave={requestSave}
+        onSave={() => void requestSave()}
         onOpenTemplateEditor={() => void safeNavigate(`/templates/${template.id}/edit`)}
         onOpenInterfaceEditor={() => void safeNavigate(`/templates/${template.id}/elements`)}
       />
