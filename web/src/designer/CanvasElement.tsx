@@ -66,6 +66,7 @@ export const CanvasElement = memo(function CanvasElement(props: CanvasElementPro
       position={{ x: layout.x, y: layout.y }}
       size={{ width: layout.width, height: layout.height }}
       bounds="parent"
+      enableUserSelectHack={false}
       minWidth={minimum.width}
       minHeight={minimum.height}
       dragGrid={grid}
