@@ -238,6 +238,56 @@ test("a member of staff fills the form and downloads the protocol, kept in the a
   expect(readFileSync(archived).equals(readFileSync(path))).toBe(true);
 });
 
+test("a protocol with an expired standard is made only after the question naming it", async ({
+  page,
+}) => {
+  const unique = `${Date.now()}`;
+  await logInThroughPage(page);
+  const answer = await page.request.post("/api/standards/", {
+    data: {
+      name: `Манометр образцовый ${unique}`,
+      protocol_name: `МО-${unique}`,
+      registry_number: `ГРСИ ${unique}`,
+      range: "0-160 кгс/см²",
+      accuracy: "0.15",
+      valid_until: dayFromNow(-3),
+    },
+  });
+  const { id: standardId } = await answer.json();
+  const name = `Просроченный эталон ${unique}`;
+  const { id } = await createTemplate(page.request, {
+    name,
+    fixture: "minimal_xw.xlsx",
+    elements: [
+      element(
+        "standards",
+        "Эталоны",
+        ["L!A3"],
+        { maxItems: 3, selectedStandards: [String(standardId)] },
+        { x: 50, y: 50, width: 640, height: 120 },
+      ),
+    ],
+  });
+  await logOut(page);
+
+  await page.goto(`/templates/${id}/protocols`);
+  await expect(page.getByRole("list", { name: "Выбранные эталоны" })).toContainText(unique);
+  let downloads = 0;
+  page.on("download", () => (downloads += 1));
+  await page.getByRole("button", { name: "Сохранить протокол" }).click();
+  const question = page.getByRole("dialog", { name: "Срок действия эталона истёк" });
+  await expect(question).toContainText(`МО-${unique} (Манометр образцовый ${unique})`);
+  await question.getByRole("button", { name: "Отмена" }).click();
+  await expect(question).toBeHidden();
+  expect(downloads).toBe(0);
+
+  await page.getByRole("button", { name: "Сохранить протокол" }).click();
+  const downloading = page.waitForEvent("download");
+  await question.getByRole("button", { name: "Сохранить протокол" }).click();
+  await downloading;
+  await expect(page.getByText("Протокол создан и загружен!")).toBeVisible();
+});
+
 test("a template id that is not in the list shows the way back to the list", async ({ page }) => {
   await page.goto("/templates/999999/protocols");
   await expect(page.getByRole("heading", { name: "Шаблон не найден" })).toBeVisible();
