@@ -304,13 +304,16 @@ async function main() {
       `browser: click to finished download   median ${ours.toFixed(1)} ms over ${RUNS} runs`,
     );
     console.log(
-      `page:    click to file handed over median ${median(handOffs).toFixed(1)} ms`,
+      `page:    click to file handed over     median ${median(handOffs).toFixed(1)} ms`,
     );
     console.log(
       `backend: POST /protocols/ directly     median ${theirs.toFixed(1)} ms over ${RUNS} runs`,
     );
     console.log(
       `ratio browser / backend: ${(ours / theirs).toFixed(2)} (goal: at most 1.5)`,
+    );
+    console.log(
+      `ratio page part / backend: ${(median(handOffs) / theirs).toFixed(2)}`,
     );
   } finally {
     await browser.close();
