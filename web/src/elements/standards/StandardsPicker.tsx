@@ -15,7 +15,7 @@ import {
   verticalListSortingStrategy,
 } from "@dnd-kit/sortable";
 import { ExternalLink, LoaderCircle, Search, Settings, X } from "lucide-react";
-import { useCallback, useEffect, useId, useRef, useState } from "react";
+import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
 import { useStandards } from "@/api/standardQueries";
 import type { Standard } from "@/api/standards";
 import { Button } from "@/ui/button";
@@ -24,8 +24,8 @@ import { Dialog, DialogContent, DialogDescription, DialogTitle } from "@/ui/dial
 import { Input } from "@/ui/input";
 import { Separator } from "@/ui/separator";
 import { useToast } from "@/ui/toast";
+import { AvailableStandardsList } from "./AvailableStandardsList";
 import { SortableStandardRow } from "./SortableStandardRow";
-import { StandardDetails } from "./StandardDetails";
 import { DEFAULT_STANDARDS_LIMIT, standardMatches } from "./standardNames";
 import { useTypeToSearch } from "./useTypeToSearch";
 
@@ -38,6 +38,7 @@ export interface StandardsPickerProps {
 }
 
 const NONE: string[] = [];
+const NO_STANDARDS: Standard[] = [];
 const SEARCH_FOCUS_DELAY_MS = 150;
 
 const SCREEN_READER_INSTRUCTIONS = {
@@ -105,11 +106,17 @@ export function StandardsPicker({
     return () => clearTimeout(timer);
   }, [open]);
 
-  const list = standards.data ?? [];
+  const list = standards.data ?? NO_STANDARDS;
   const byId = new Map(list.map((standard) => [standard.id, standard]));
   const chosenRows = chosen.flatMap((id) => byId.get(id) ?? []);
-  const matching = list.filter((standard) => standardMatches(standard, search));
-  const available = matching.filter((standard) => !chosen.includes(standard.id));
+  const matching = useMemo(
+    () => list.filter((standard) => standardMatches(standard, search)),
+    [list, search],
+  );
+  const available = useMemo(
+    () => matching.filter((standard) => !chosen.includes(standard.id)),
+    [matching, chosen],
+  );
   const atLimit = chosen.length >= maxItems;
 
   function append(id: string) {
@@ -119,6 +126,13 @@ export function StandardsPicker({
     }
     setChosen([...chosen, id]);
   }
+
+  // One action for every row, reading the choice of the moment, so that rows need not redraw.
+  const latestAppend = useRef(append);
+  useEffect(() => {
+    latestAppend.current = append;
+  });
+  const choose = useCallback((id: string) => latestAppend.current(id), []);
 
   function moveOnDrop({ active, over }: DragEndEvent) {
     if (!over || active.id === over.id) return;
@@ -256,32 +270,11 @@ export function StandardsPicker({
                       <span className="font-normal text-orange-600">Достигнут лимит выбора</span>
                     )}
                   </h3>
-                  <ul className="space-y-1">
-                    {available.map((standard) => (
-                      <li key={standard.id}>
-                        <button
-                          type="button"
-                          aria-disabled={atLimit}
-                          onClick={() => append(standard.id)}
-                          className={cn(
-                            "flex w-full items-center gap-2 rounded-md border px-2 py-1.5 text-left text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring",
-                            atLimit
-                              ? "cursor-not-allowed text-muted-foreground opacity-60"
-                              : "hover:bg-accent",
-                          )}
-                        >
-                          <span aria-hidden className="h-4 w-4 shrink-0 rounded-sm border" />
-                          <span className="min-w-20 shrink-0 font-medium">
-                            {standard.protocol_name}
-                          </span>
-                          <span className="min-w-0 flex-1 truncate text-muted-foreground">
-                            {standard.name}
-                          </span>
-                          <StandardDetails standard={standard} />
-                        </button>
-                      </li>
-                    ))}
-                  </ul>
+                  <AvailableStandardsList
+                    standards={available}
+                    atLimit={atLimit}
+                    onChoose={choose}
+                  />
                 </section>
               )}
 
