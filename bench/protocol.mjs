@@ -24,7 +24,6 @@ import { pathToFileURL } from "node:url";
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 15);
 const WARMUP_RUNS = 3;
-const ADMIN_PASSWORD = "kalvor-e2e-пароль";
 
 const webRequire = createRequire(
   new URL("../web/package.json", import.meta.url),
@@ -142,9 +141,9 @@ const ELEMENTS = [
   }),
 ];
 
-async function makeTemplate(baseURL) {
+async function makeTemplate(baseURL, password) {
   const api = await apiRequest.newContext({ baseURL });
-  await ok(api.post("/api/auth/login", { data: { password: ADMIN_PASSWORD } }));
+  await ok(api.post("/api/auth/login", { data: { password } }));
   const name = "Весы, замер";
   const { id } = await ok(
     api.post("/api/templates/", {
@@ -259,15 +258,14 @@ const median = (values) => {
 };
 
 async function main() {
-  const { startKalvorServers } = await loadHarness();
-  process.env.KALVOR_ADMIN_PASSWORD ??= ADMIN_PASSWORD;
+  const { startKalvorServers, E2E_ADMIN_PASSWORD } = await loadHarness();
   const servers = await startKalvorServers();
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
   });
   try {
-    const template = await makeTemplate(servers.baseURL);
+    const template = await makeTemplate(servers.baseURL, E2E_ADMIN_PASSWORD);
     const page = await browser.newPage({
       acceptDownloads: true,
       baseURL: servers.baseURL,
