@@ -134,7 +134,11 @@ export function StandardsPicker({
   });
   const choose = useCallback((id: string) => latestAppend.current(id), []);
 
+  // Escape during a keyboard move puts the row back; it must not also close the picker.
+  const dragging = useRef(false);
+
   function moveOnDrop({ active, over }: DragEndEvent) {
+    dragging.current = false;
     if (!over || active.id === over.id) return;
     const from = chosen.indexOf(String(active.id));
     const to = chosen.indexOf(String(over.id));
@@ -159,7 +163,12 @@ export function StandardsPicker({
 
   return (
     <Dialog open={open} onOpenChange={(next) => !next && cancel()}>
-      <DialogContent className="flex max-h-[95vh] max-w-[72rem] flex-col gap-4 overflow-hidden">
+      <DialogContent
+        className="flex max-h-[95vh] max-w-[72rem] flex-col gap-4 overflow-hidden"
+        onEscapeKeyDown={(event) => {
+          if (dragging.current) event.preventDefault();
+        }}
+      >
         <DialogTitle className="flex items-center gap-2">
           <Settings aria-hidden className="h-5 w-5" />
           Измерительные эталоны
@@ -236,7 +245,13 @@ export function StandardsPicker({
                   <DndContext
                     sensors={sensors}
                     collisionDetection={closestCenter}
+                    onDragStart={() => {
+                      dragging.current = true;
+                    }}
                     onDragEnd={moveOnDrop}
+                    onDragCancel={() => {
+                      dragging.current = false;
+                    }}
                     accessibility={{
                       announcements: announcementsFor(list, chosen),
                       screenReaderInstructions: SCREEN_READER_INSTRUCTIONS,

@@ -140,6 +140,19 @@ describe("picker", () => {
     expect(changes).toHaveBeenCalledWith(["c", "a", "b"]);
   });
 
+  it("Escape during a keyboard move puts the row back and keeps the picker open", async () => {
+    layOutRows();
+    await openedPicker(["a", "b"]);
+    act(() => screen.getByRole("button", { name: "ГВ-2 Эталон b" }).focus());
+    await userEvent.keyboard(" ");
+    await userEvent.keyboard("{ArrowUp}");
+    await userEvent.keyboard("{Escape}");
+    expect(screen.getByRole("dialog")).toBeInTheDocument();
+    expect(chosenNames()).toEqual(["ЭМ-1кг", "ГВ-2"]);
+    await userEvent.keyboard("{Escape}");
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
   it("reorders by mouse once the row has been held, and a remove press starts no drag", async () => {
     layOutRows();
     await openedPicker(["a", "b", "c"]);
