@@ -211,8 +211,14 @@ test("replacing the file shows the new name and cells", async ({ page }) => {
   await uploadFile(page, SCALES_FILE);
   await expect(cell(page, "L", "B1")).toHaveText("ПРОТОКОЛ ПОВЕРКИ № 0982/24");
 
+  // An edit not yet saved is saved before the new file makes the grid anew.
+  await typeInto(page, "R", "A1", "=L!A1");
+  await expect(cell(page, "R", "A1")).toHaveText("");
+
   await uploadFile(page, MANOMETER_FILE);
   await expect(cell(page, "L", "A1")).toHaveText("ПРОТОКОЛ ПОВЕРКИ № 0417/24");
+  await expect(cell(page, "R", "A1")).toHaveText("ПРОТОКОЛ ПОВЕРКИ № 0417/24");
+  expect(await savedSheets(page.request, id)).toEqual({ R: { A1: "=L!A1" } });
   await expect(cell(page, "L", "C4")).toHaveText("Манометр показывающий МП-100");
   await page.getByRole("button", { name: "Шаблон", exact: true }).click();
   await expect(page.getByText("manometr_lo.xlsx")).toBeVisible();

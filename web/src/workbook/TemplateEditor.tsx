@@ -1,14 +1,12 @@
-import { useQueryClient } from "@tanstack/react-query";
 import { useCallback, useMemo, useState, type ChangeEvent } from "react";
-import { fileKeys } from "@/api/fileQueries";
-import { uploadTemplateFile, type CellMap, type FileData } from "@/api/files";
+import type { CellMap } from "@/api/files";
 import type { Template } from "@/api/templateConversion";
 import { EditorHeader } from "@/app/EditorHeader";
-import { useTemplateContext } from "@/stores/TemplateProvider";
 import type { EngineHandle } from "./engineHandle";
 import { SpreadsheetEditor } from "./SpreadsheetEditor";
 import { useBeforeUnloadPrompt } from "./useBeforeUnloadPrompt";
 import { useEngineHandleState } from "./useEngineHandleState";
+import { useExcelUpload } from "./useExcelUpload";
 import { useLatestFileOnOpen } from "./useLatestFileOnOpen";
 
 interface TemplateEditorProps {
@@ -18,37 +16,13 @@ interface TemplateEditorProps {
 
 const NO_CELLS: CellMap = {};
 
-function useExcelUpload(template: Template, onUploaded: (file: File, data: FileData) => Template) {
-  const { updateTemplate } = useTemplateContext();
-  const queryClient = useQueryClient();
-  const [isUploading, setIsUploading] = useState(false);
-  const [uploadCount, setUploadCount] = useState(0);
-
-  const upload = async (event: ChangeEvent<HTMLInputElement>) => {
-    const file = event.target.files?.[0];
-    if (!file) return;
-    setIsUploading(true);
-    try {
-      const data = await uploadTemplateFile(file, template.id);
-      const updated = onUploaded(file, data);
-      await updateTemplate({ ...updated, updatedAt: new Date() });
-      await queryClient.invalidateQueries({ queryKey: fileKeys.latest(template.id) });
-      setUploadCount((count) => count + 1);
-    } catch (error) {
-      console.error("Ошибка при загрузке Excel файла:", error);
-      window.alert("Ошибка при загрузке Excel файла на сервер");
-    } finally {
-      setIsUploading(false);
-    }
-  };
-  return { isUploading, uploadCount, upload };
-}
-
 export function TemplateEditor({ template, onBack }: TemplateEditorProps) {
   const [copy, setCopy] = useState<Template>(template);
   const [excelData, setExcelData] = useState<CellMap>(template.excelData ?? NO_CELLS);
   const [excelFileName, setExcelFileName] = useState<string>();
-  const [openedVersion, setOpenedVersion] = useState(0);
+  // The grid is made anew whenever this changes, to load the workbook from the start.
+  const [dataVersion, setDataVersion] = useState(0);
+  const recreateGrid = () => setDataVersion((version) => version + 1);
   const [handle, setHandle] = useState<EngineHandle | null>(null);
   const [edited, setEdited] = useState(false);
   const saveState = useEngineHandleState(handle);
@@ -59,22 +33,25 @@ export function TemplateEditor({ template, onBack }: TemplateEditorProps) {
     onFileData: (data) => {
       setExcelData(data.data);
       setCopy((current) => ({ ...current, mergedCells: data.mergedCells }));
-      setOpenedVersion((version) => version + 1);
+      recreateGrid();
     },
   });
 
-  const { isUploading, uploadCount, upload } = useExcelUpload(template, (file, data) => {
-    const updated: Template = {
-      ...template,
-      excelFile: file,
-      excelData: data.data,
-      mergedCells: data.mergedCells,
-      updatedAt: new Date(),
-    };
-    setExcelData(data.data);
-    setCopy(updated);
-    setExcelFileName(file.name);
-    return updated;
+  const { isUploading, upload } = useExcelUpload(template.id, {
+    onUploaded: (file, data) => {
+      const updated: Template = {
+        ...template,
+        excelFile: file,
+        excelData: data.data,
+        mergedCells: data.mergedCells,
+        updatedAt: new Date(),
+      };
+      setExcelData(data.data);
+      setCopy(updated);
+      setExcelFileName(file.name);
+      return updated;
+    },
+    onStored: recreateGrid,
   });
 
   const { manualSave } = saveState;
@@ -82,6 +59,17 @@ export function TemplateEditor({ template, onBack }: TemplateEditorProps) {
   const saveBeforeLeaving = useCallback(async () => {
     if (!(await manualSave())) throw new Error("Изменения не сохранены");
   }, [manualSave]);
+
+  // The new file makes the grid anew, so edits not yet saved are saved first; when that fails,
+  // the file waits and the edits stay on screen.
+  const onExcelFileChange = async (event: ChangeEvent<HTMLInputElement>) => {
+    if (edited && !(await manualSave())) {
+      event.target.value = "";
+      window.alert("Ошибка: изменения не сохранены, файл не загружен");
+      return;
+    }
+    await upload(event);
+  };
 
   const templateData = useMemo(() => ({ L: excelData }), [excelData]);
 
@@ -96,14 +84,14 @@ export function TemplateEditor({ template, onBack }: TemplateEditorProps) {
       />
       <div className="min-h-0 flex-1">
         <SpreadsheetEditor
-          key={openedVersion + uploadCount}
+          key={dataVersion}
           templateData={templateData}
           mergedCells={copy.mergedCells}
           templateId={template.id}
           onEngineReady={setHandle}
           excelFileName={excelFileName}
           isExcelLoading={isUploading}
-          onExcelFileChange={(event) => void upload(event)}
+          onExcelFileChange={(event) => void onExcelFileChange(event)}
           onEditedChange={setEdited}
         />
       </div>
