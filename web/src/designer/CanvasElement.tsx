@@ -84,7 +84,7 @@ export const CanvasElement = memo(function CanvasElement(props: CanvasElementPro
         tabIndex={0}
         aria-label={`Элемент «${caption}»`}
         aria-pressed={selected}
-        aria-keyshortcuts="ArrowUp ArrowDown ArrowLeft ArrowRight Delete Enter"
+        aria-keyshortcuts="ArrowUp ArrowDown ArrowLeft ArrowRight Shift+ArrowRight Shift+ArrowDown Delete Enter"
         className="h-full w-full cursor-move overflow-hidden rounded-md p-1 outline-none focus-visible:ring-2 focus-visible:ring-blue-300"
         onFocus={() => props.onSelect(element.id)}
         onKeyDown={onKeyDown}

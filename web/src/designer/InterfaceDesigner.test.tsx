@@ -127,7 +127,7 @@ describe("the canvas", () => {
     );
   });
 
-  it("moves the focused element one grid step per arrow and deletes it with Delete", async () => {
+  it("moves the focused element a grid step per arrow, resizes it with Shift, deletes it with Delete", async () => {
     const { props } = renderDesigner([element("a", 50)]);
     for (let presses = 0; presses < 20 && document.activeElement !== box("Поле a"); presses++) {
       await userEvent.tab();
@@ -141,6 +141,12 @@ describe("the canvas", () => {
     expect(props.onUpdate).toHaveBeenNthCalledWith(2, "a", {
       layout: { x: 50, y: 30, width: 300, height: 80, zIndex: 1 },
     });
+    await userEvent.keyboard("{Shift>}{ArrowRight}{ArrowUp}{/Shift}");
+    expect(props.onUpdate).toHaveBeenNthCalledWith(3, "a", {
+      layout: { x: 50, y: 50, width: 320, height: 80, zIndex: 1 },
+    });
+    // The second press would make a text element lower than its kind allows.
+    expect(props.onUpdate).toHaveBeenCalledTimes(3);
     await userEvent.keyboard("{Delete}");
     expect(props.onDelete).toHaveBeenCalledWith("a");
   });

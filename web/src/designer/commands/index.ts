@@ -4,6 +4,7 @@ import type { CommandContext, CommandScope, DesignerCommand } from "./designerCo
 import { editElement } from "./editElement";
 import { moveElement } from "./moveElement";
 import { pasteElement } from "./pasteElement";
+import { resizeElement } from "./resizeElement";
 import { redoChange, undoChange } from "./undoChange";
 
 export { redoChange, undoChange };
@@ -14,6 +15,7 @@ export const DESIGNER_COMMANDS: DesignerCommand[] = [
   undoChange,
   redoChange,
   moveElement,
+  resizeElement,
   deleteElement,
   editElement,
 ];

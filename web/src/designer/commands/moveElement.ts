@@ -16,7 +16,8 @@ function clamp(value: number, high: number): number {
 export const moveElement: DesignerCommand = {
   name: "move",
   scope: "element",
-  matches: (event) => event.key in DIRECTIONS && !event.ctrlKey && !event.metaKey,
+  matches: (event) =>
+    event.key in DIRECTIONS && !event.shiftKey && !event.ctrlKey && !event.metaKey,
   isEnabled: (context) => selectedElement(context) !== undefined,
   run: (context, event) => {
     const element = selectedElement(context);
