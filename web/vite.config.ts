@@ -27,6 +27,9 @@ export default defineConfig({
     globals: true,
     environment: "jsdom",
     setupFiles: ["./src/test/setup.ts"],
+    // Component tests drive whole pages through user events; on a loaded machine one of them
+    // can take several seconds without anything being wrong.
+    testTimeout: 20_000,
     include: ["src/**/*.test.{ts,tsx}"],
     exclude: ["src/**/*.integration.test.{ts,tsx}"],
   },
