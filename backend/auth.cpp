@@ -3,16 +3,9 @@
 #include "clock.hpp"
 #include "crypto.hpp"
 #include "json_input.hpp"
+#include "platform.hpp"
 
 #include <boost/asio/ip/address.hpp>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <system_error>
 
 namespace kalvor::backend {
 
@@ -73,18 +66,6 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-void write_private_file(const std::filesystem::path &path, const std::string &content) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0)
-    throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());
-  // An older file may have been created with wider rights.
-  ::fchmod(fd, 0600);
-  ssize_t written = ::write(fd, content.data(), content.size());
-  ::close(fd);
-  if (written != static_cast<ssize_t>(content.size()))
-    throw std::runtime_error("cannot write " + path.string());
-}
-
 std::string generated_password() {
   static constexpr char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
   std::string password;
@@ -123,7 +104,7 @@ std::optional<std::string> ensure_admin_password(Store &store,
     return "administrator password set from KALVOR_ADMIN_PASSWORD";
   }
   std::string password = generated_password();
-  write_private_file(password_file, password + "\n");
+  platform::write_private_file(password_file, password + "\n");
   set_admin_password(store, password);
   return "administrator password generated; it is in " + password_file.string();
 }

@@ -4,13 +4,11 @@
 #include "auth.hpp"
 #include "http_server.hpp"
 #include "options.hpp"
+#include "platform.hpp"
 #include "seed.hpp"
 #include "store.hpp"
 
 #include <boost/asio/signal_set.hpp>
-
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,35 +27,15 @@ std::filesystem::path password_file_for(const std::string &db) {
   return std::filesystem::path(db).parent_path() / "admin-password.txt";
 }
 
-std::string find_on_path(const std::string &program) {
-  const char *path = std::getenv("PATH");
-  std::string_view rest = path ? path : "";
-  while (!rest.empty()) {
-    auto end = std::min(rest.find(':'), rest.size());
-    std::filesystem::path candidate = std::filesystem::path(rest.substr(0, end)) / program;
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-    std::error_code error;
-    if (std::filesystem::is_regular_file(candidate, error) &&
-        ::access(candidate.c_str(), X_OK) == 0)
-      return candidate.string();
-  }
-  return {};
-}
-
 // Reads one line; on a terminal without echoing it.
 std::string read_password_line() {
-  termios saved{};
-  bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (terminal) {
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  const bool terminal = platform::set_terminal_echo(false);
+  if (terminal)
     std::cerr << "New administrator password: " << std::flush;
-  }
   std::string password;
   std::getline(std::cin, password);
   if (terminal) {
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    platform::set_terminal_echo(true);
     std::cerr << "\n";
   }
   return password;
@@ -118,7 +96,7 @@ int serve(const Options &options) {
   if (note)
     std::cerr << *note << "\n";
 
-  FileSettings files{options.soffice.value_or(find_on_path("soffice"))};
+  FileSettings files{options.soffice.value_or(platform::find_soffice())};
   if (files.soffice.empty())
     std::cerr << "no soffice found: .xls uploads will be refused\n";
   Api api(store, files, TrustedProxy{options.trusted_proxy});

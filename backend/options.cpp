@@ -81,7 +81,8 @@ Stores Kalvor's records in SQLite and answers the browser application's /api/ re
 
 Options:
   --listen HOST:PORT  address to serve HTTP on (default 127.0.0.1:8000; port 0 picks a free one)
-  --db FILE           SQLite database, created with its folder if missing (default data/kalvor.db)
+  --db FILE           SQLite database, created with its folder if missing (default )" +
+         platform::default_database_path() + R"()
   --seed FILE         JSON with laboratories, attributes and standards, applied to a new database
   --soffice PATH      LibreOffice program for converting .xls uploads (default: soffice on PATH)
   --trusted-proxy IP  the server whose X-Forwarded-For names the client of a login

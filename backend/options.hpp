@@ -1,6 +1,8 @@
 #pragma once
 // The command line of kalvor-backend.
 
+#include "platform.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -19,7 +21,7 @@ struct Options {
   Command command = Command::serve;
   std::string listen_host = "127.0.0.1";
   std::uint16_t listen_port = 8000;
-  std::string db = "data/kalvor.db";
+  std::string db = platform::default_database_path();
   std::optional<std::string> seed;
   std::optional<std::string> soffice;
   std::optional<std::string> trusted_proxy; // an IP address; none: any loopback peer

@@ -127,6 +127,10 @@ void ContentTypes::add_mime_globs(std::string_view globs2_text) {
   });
 }
 
+void ContentTypes::add_registered_type(std::string_view extension, std::string_view type) {
+  set(extension, type);
+}
+
 void ContentTypes::add_mime_types_file(std::string_view text) {
   for_each_line(text, [&](std::string_view line) {
     const std::vector<std::string_view> fields = words(line);

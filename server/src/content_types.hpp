@@ -17,6 +17,8 @@ public:
   void add_mime_globs(std::string_view globs2_text);
   // A mime.types file (lines "type ext ext..."): its entries override earlier ones.
   void add_mime_types_file(std::string_view text);
+  // One type that the system registers for an extension such as ".css": overrides earlier entries.
+  void add_registered_type(std::string_view extension, std::string_view type);
 
   // The type for an extension such as ".css" (exact case first, then any case); empty if unknown.
   std::string_view by_extension(std::string_view extension) const;

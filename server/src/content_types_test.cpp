@@ -52,5 +52,20 @@ TEST(ContentTypes, MimeTypesFileOverridesTheTable) {
   EXPECT_EQ(types.by_extension(".js"), "text/javascript; charset=utf-8");
 }
 
+// As the Windows registry gives them: one extension and type at a time.
+TEST(ContentTypes, RegisteredTypesOverrideTheTable) {
+  ContentTypes types;
+  types.add_registered_type(".css", "text/css");
+  types.add_registered_type(".xlsx",
+                            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+  types.add_registered_type(".js", "text/plain");
+  types.add_registered_type(".bad", "not a type");
+  EXPECT_EQ(types.by_extension(".css"), "text/css; charset=utf-8");
+  EXPECT_EQ(types.by_extension(".xlsx"),
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+  EXPECT_EQ(types.by_extension(".js"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(types.by_extension(".bad"), "");
+}
+
 } // namespace
 } // namespace kalvor

@@ -3,6 +3,7 @@
 #include "awaitable_tokens.hpp"
 #include "logger.hpp"
 #include "message_parser.hpp"
+#include "platform.hpp"
 #include "reply_writer.hpp"
 #include "router.hpp"
 #include "transfer_coding.hpp"
@@ -220,7 +221,7 @@ std::variant<tcp::acceptor, beast::error_code> bind_all_interfaces(asio::io_cont
     if (error)
       return error;
   }
-  acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+  platform::allow_port_rebinding(acceptor, error);
   acceptor.bind(endpoint, error);
   if (!error)
     acceptor.listen(asio::socket_base::max_listen_connections, error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/asio/ip/tcp.hpp>
+
 #include <cstddef>
 #include <ctime>
 #include <optional>
@@ -25,6 +27,11 @@ void write_to_standard_error(const char *data, std::size_t size);
 // Raises the limit on open descriptors as far as the system allows, so that many idle
 // connections can be held at once.
 void raise_open_file_limit();
+
+// Lets a restarted server bind its port while connections of the old one linger, without ever
+// letting a second server share the port.
+void allow_port_rebinding(boost::asio::ip::tcp::acceptor &acceptor,
+                          boost::system::error_code &error);
 
 // Adds the content types the host system registers for file extensions.
 void add_system_content_types(ContentTypes &types);

@@ -58,6 +58,11 @@ void raise_open_file_limit() {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+void allow_port_rebinding(boost::asio::ip::tcp::acceptor &acceptor,
+                          boost::system::error_code &error) {
+  acceptor.set_option(boost::asio::socket_base::reuse_address(true), error);
+}
+
 namespace {
 
 std::optional<std::string> read_file(const char *path) {

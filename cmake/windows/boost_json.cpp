@@ -1,0 +1,2 @@
+// Boost.JSON compiled into the program, as Windows builds have no Boost libraries to link.
+#include <boost/json/src.hpp>
