@@ -1,5 +1,6 @@
 import { Plus } from "lucide-react";
 import { cn } from "@/ui/cn";
+import { Input } from "@/ui/input";
 import { ElementCaption } from "../ElementCaption";
 import type { ElementPreviewProps } from "../registry";
 
@@ -9,12 +10,12 @@ export function TextPreview({ config }: ElementPreviewProps) {
     <div className="w-full" aria-hidden>
       <ElementCaption name={config.name} required={config.required} />
       <div className="relative">
-        <input
+        <Input
           disabled
           tabIndex={-1}
           placeholder={config.placeholder}
           className={cn(
-            "flex h-10 w-full rounded-md border border-input bg-background px-3 py-2 text-sm placeholder:text-muted-foreground",
+            "disabled:cursor-default disabled:opacity-100",
             config.showIncrementButton && "pr-11",
           )}
         />
