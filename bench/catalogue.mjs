@@ -257,6 +257,8 @@ try {
   const loads = [];
   for (let i = 0; i < LOADS; i += 1) loads.push(await firstCards(page));
   await page.getByRole("article").first().waitFor();
+  // Sections far from the window draw frames instead of cards, once the page knows what is in view.
+  await page.waitForTimeout(1000);
   const cards = await page.getByRole("article").count();
   console.log(
     `catalogue of ${TEMPLATES} templates in ${GROUPS} groups, ${cards} cards drawn`,

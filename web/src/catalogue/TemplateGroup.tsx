@@ -46,7 +46,7 @@ interface TemplateGroupProps {
 }
 
 // Frames of the cards' size, so that the page keeps its length while cards far away are not drawn.
-function CardFrames({ count }: { count: number }) {
+const CardFrames = memo(function CardFrames({ count }: { count: number }) {
   return (
     <div
       aria-hidden
@@ -57,7 +57,7 @@ function CardFrames({ count }: { count: number }) {
       ))}
     </div>
   );
-}
+});
 
 function GroupMenu({
   group,

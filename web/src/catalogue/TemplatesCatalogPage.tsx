@@ -32,6 +32,7 @@ import {
 } from "./templateFilters";
 import { useLatest } from "./useLatest";
 import { useOrderChanges } from "./useOrderChanges";
+import { useStableSections } from "./useStableSections";
 import { useTemplateDialogs } from "./useTemplateDialogs";
 
 const DELETE_TEMPLATE_QUESTION =
@@ -85,7 +86,7 @@ export function TemplatesCatalogPage() {
   const [renameGroupId, setRenameGroupId] = useState<string | null>(null);
 
   const filtered = useMemo(() => filterTemplates(working, filters), [working, filters]);
-  const sections = useMemo(() => groupIntoSections(filtered), [filtered]);
+  const sections = useStableSections(useMemo(() => groupIntoSections(filtered), [filtered]));
   const active = filtersActive(filters);
   const statistics = useMemo(
     () => (active ? catalogueStatistics(working, filtered) : null),

@@ -2,6 +2,7 @@ import { attributeChips } from "./attributeChips";
 import { attributeValue, template } from "./catalogueFixtures";
 import { nextOrderInGroup } from "./nextOrderInGroup";
 import { groupIntoSections } from "./sections";
+import { keepUnchangedSections } from "./useStableSections";
 import {
   catalogueStatistics,
   filterTemplates,
@@ -144,6 +145,14 @@ describe("sections and the end of a group", () => {
       g: ["y", "z", "x"],
       ungrouped: ["q", "p"],
     });
+  });
+
+  it("keeps the old list of a section whose cards did not change", () => {
+    const [a, b, c] = [template("a", 1, "g"), template("b", 2, "h"), template("c", 3, "h")];
+    const before = groupIntoSections([a, b, c]);
+    const after = keepUnchangedSections(before, groupIntoSections([a, c]));
+    expect(after.get("g")).toBe(before.get("g"));
+    expect(after.get("h")).toEqual([c]);
   });
 
   it.each([
