@@ -62,5 +62,9 @@ else
   broken fuzz-build
 fi
 
+step "Windows programs, cross-built, under wine"
+bash scripts/test-windows.sh "$results/windows.xml" || true
+[[ -f $results/windows.xml ]] || broken windows
+
 step "summary"
 python3 scripts/sum-junit.py "$results" "$failed_steps"
