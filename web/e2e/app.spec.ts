@@ -66,7 +66,13 @@ test.describe("administrator gate", () => {
   test("the right password continues at /templates, not at the page first asked for", async ({
     page,
   }) => {
-    await page.goto("/templates/5/edit");
+    // The editor of a template that does not exist leads back to the catalogue, so use one.
+    const created = await page.request.post("/api/templates/", {
+      data: { name: `Вход ${Date.now()}` },
+    });
+    const { id } = (await created.json()) as { id: string };
+    const editor = `/templates/${id}/edit`;
+    await page.goto(editor);
     await expect(page).toHaveURL(/\/login$/);
     await page.getByPlaceholder("Пароль").fill(E2E_ADMIN_PASSWORD);
     await page.getByRole("button", { name: "Войти" }).click();
@@ -77,9 +83,9 @@ test.describe("administrator gate", () => {
     await page.goBack();
     await expect(page).toHaveURL("about:blank");
 
-    await page.goto("/templates/5/edit");
+    await page.goto(editor);
     await expect(page.locator("main")).toBeVisible();
-    await expect(page).toHaveURL(/\/templates\/5\/edit$/);
+    await expect(page).toHaveURL(new RegExp(`${editor}$`));
     await expect(loginHeading(page)).toHaveCount(0);
   });
 
