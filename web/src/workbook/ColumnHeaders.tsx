@@ -31,6 +31,13 @@ function ColumnHeader({
     (state) => isHeaderEmphasised(state, sheet, "col", col),
     SELECTION_FIELDS,
   );
+  // One handle per sheet is in the tab order, the selected column's, so that Tab does not stop at
+  // every column on its way through the page.
+  const tabbable = useGridSelector(
+    context.store,
+    (state) => (state.selected?.col ?? 0) === col,
+    SELECTION_FIELDS,
+  );
   const letters = columnLetters(col);
 
   const startResize = (event: MouseEvent) => {
@@ -72,7 +79,7 @@ function ColumnHeader({
         aria-orientation="vertical"
         aria-label={`Ширина столбца ${letters}`}
         aria-valuenow={width}
-        tabIndex={0}
+        tabIndex={tabbable ? 0 : -1}
         className="absolute right-0 top-0 h-full w-1 cursor-col-resize hover:bg-primary/40 focus-visible:bg-primary/40 focus-visible:outline-none"
         onMouseDown={startResize}
         onKeyDown={resizeByKey}
