@@ -65,14 +65,25 @@ async function addElement(page: Page, kind: string, label: string): Promise<void
   await expect(elementBox(page, label)).toBeVisible();
 }
 
-async function kindsOffered(page: Page): Promise<string[]> {
+// The kinds the settings dialog offers, in the order it lists them.
+const KINDS = [
+  "Текстовое поле",
+  "Выпадающий список",
+  "Заметка",
+  "Группа кнопок",
+  "Выбор эталонов",
+  "Условия поверки",
+];
+
+async function expectKindsOffered(page: Page): Promise<void> {
   await page.getByRole("button", { name: "Добавить", exact: true }).click();
   const dialog = page.getByRole("dialog", { name: "Добавить новый элемент" });
   await dialog.getByLabel("Тип элемента").click();
-  const kinds = await page.getByRole("option").allTextContents();
+  await expect(page.getByRole("option")).toHaveText(KINDS);
   await page.keyboard.press("Escape");
+  await expect(page.getByRole("option")).toHaveCount(0);
   await dialog.getByRole("button", { name: "Отмена" }).click();
-  return kinds.map((kind) => kind.trim());
+  await expect(dialog).toBeHidden();
 }
 
 async function centre(locator: Locator) {
@@ -102,16 +113,8 @@ test("a form designed on the canvas comes back as it was left", async ({ page })
   await openEditor(page, id);
   await expect(page.getByText("Холст пуст")).toBeVisible();
 
-  const kinds = await kindsOffered(page);
-  expect(kinds).toEqual([
-    "Текстовое поле",
-    "Выпадающий список",
-    "Заметка",
-    "Группа кнопок",
-    "Выбор эталонов",
-    "Условия поверки",
-  ]);
-  for (const [index, kind] of kinds.entries()) await addElement(page, kind, `Элемент ${index + 1}`);
+  await expectKindsOffered(page);
+  for (const [index, kind] of KINDS.entries()) await addElement(page, kind, `Элемент ${index + 1}`);
 
   // The first element sits at (50, 50), 300 × 80: moved 37 px right it snaps to x 90,
   // and its right edge pulled 53 px out makes it 360 wide.
@@ -136,7 +139,7 @@ test("a form designed on the canvas comes back as it was left", async ({ page })
 
   const saved = await storedElements(page.request, id);
   expect(saved.map((e) => e.label).sort()).toEqual(
-    ["Элемент 1", "Элемент 1", ...kinds.slice(2).map((_, i) => `Элемент ${i + 3}`)].sort(),
+    ["Элемент 1", "Элемент 1", ...KINDS.slice(2).map((_, i) => `Элемент ${i + 3}`)].sort(),
   );
   const copies = saved.filter((e) => e.label === "Элемент 1").map((e) => e.layout);
   expect(copies).toContainEqual(expect.objectContaining({ x: 110, y: 70, width: 360 }));
@@ -144,7 +147,7 @@ test("a form designed on the canvas comes back as it was left", async ({ page })
 
   await page.reload();
   await expect(elementBox(page, "Элемент 1")).toHaveCount(2);
-  for (const index of kinds.keys()) {
+  for (const index of KINDS.keys()) {
     if (index !== 1) await expect(elementBox(page, `Элемент ${index + 1}`).first()).toBeVisible();
   }
   await expect(elementBox(page, "Элемент 2")).toHaveCount(0);
