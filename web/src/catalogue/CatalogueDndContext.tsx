@@ -82,17 +82,18 @@ export const CatalogueDndContext = memo(function CatalogueDndContext({
       <SectionList />
       <DragOverlay zIndex={9999} dropAnimation={null}>
         {dragged && (
-          <div
-            aria-hidden
-            className="pointer-events-none rotate-2 scale-105 rounded-lg opacity-90 shadow-2xl ring-2 ring-primary/20 [&_*]:!border-0 [&_*]:!ring-0"
-          >
-            <TemplateCard
-              template={dragged}
-              selectionMode={false}
-              selected={false}
-              filteredAttributeIds={filteredAttributeIds}
-              actions={cardActions}
-            />
+          // The tilt sits one level down: the drag measures the overlay's first element, and a
+          // scaled rectangle would make the keyboard take the cards beside it for cards below.
+          <div aria-hidden className="pointer-events-none">
+            <div className="rotate-2 scale-105 rounded-lg opacity-90 shadow-2xl ring-2 ring-primary/20 [&_*]:!border-0 [&_*]:!ring-0">
+              <TemplateCard
+                template={dragged}
+                selectionMode={false}
+                selected={false}
+                filteredAttributeIds={filteredAttributeIds}
+                actions={cardActions}
+              />
+            </div>
           </div>
         )}
       </DragOverlay>
