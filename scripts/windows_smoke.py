@@ -156,6 +156,15 @@ class Smoke:
         expect(re.fullmatch(LOG_LINE + f"API proxy -> http://127.0.0.1:{self.backend_port}",
                             lines[1]) is not None, f"second line: {lines[1]!r}")
 
+    def a_second_server_on_the_port_ends_with_status_1(self):
+        run = subprocess.run(
+            [WINE, windows_path(self.programs / "kalvor.exe"), "-port", str(self.server_port)],
+            stdin=subprocess.DEVNULL, capture_output=True, timeout=START_LIMIT)
+        lines = run.stderr.decode(errors="replace").splitlines()
+        expect(run.returncode == 1, f"ended with {run.returncode}: {lines}")
+        expect(len(lines) == 3 and "Serving on" in lines[0] and "bind" in lines[2],
+               f"expected the two start lines and the bind error, got {lines}")
+
     def serves_the_embedded_start_page(self):
         status, headers, body = request(self.server_port, "GET", "/")
         expect(status == 200, f"status {status}")
@@ -236,9 +245,21 @@ class Smoke:
         expect(server_status in (0, 0xC000013A), f"kalvor.exe ended with {server_status}")
         expect(backend_status == 0, f"kalvor-backend.exe ended with {backend_status}")
 
+    def sets_the_administrator_password_from_standard_input(self):
+        run = subprocess.run(
+            [WINE, windows_path(self.programs / "kalvor-backend.exe"), "set-admin-password"],
+            input="новый пароль\n".encode(), capture_output=True, timeout=START_LIMIT)
+        said = run.stderr.decode(errors="replace")
+        expect(run.returncode == 0, f"ended with {run.returncode}: {said}")
+        expect(not (self.programs / "data/admin-password.txt").exists(),
+               f"the generated password file is still there: {said}")
+
     def a_second_start_keeps_the_data(self):
         self.start(2)
         expect("applied the seed" not in self.backend.text(), "the seed was applied again")
+        status, _, body = send_json(self.server_port, "POST", "/api/auth/login",
+                                    {"password": "новый пароль"})
+        expect(status == 200, f"login with the new password: {status} {body!r}")
         status, _, body = request(self.server_port, "GET", f"/api/templates/{self.template_id}")
         expect(status == 200, f"template after restart: {status} {body[:200]!r}")
         status, _, body = request(self.server_port, "GET", "/api/protocols/")
@@ -251,6 +272,7 @@ def main() -> int:
     smoke = Smoke(bin_dir, dist, fixtures, report.parent.parent / "windows" / "smoke")
     checks = [
         smoke.server_logs_its_two_lines,
+        smoke.a_second_server_on_the_port_ends_with_status_1,
         smoke.serves_the_embedded_start_page,
         smoke.serves_assets_with_their_types,
         smoke.answers_client_routes_with_the_start_page,
@@ -260,6 +282,7 @@ def main() -> int:
         smoke.makes_a_protocol_that_openpyxl_reads,
         smoke.refuses_xls_without_libreoffice,
         smoke.ctrl_c_stops_both_programs,
+        smoke.sets_the_administrator_password_from_standard_input,
         smoke.a_second_start_keeps_the_data,
     ]
     suite = ET.Element("testsuite", name="windows-smoke")

@@ -21,7 +21,11 @@ namespace {
 
 constexpr auto connect_limit = std::chrono::seconds(30);
 constexpr auto idle_limit = std::chrono::seconds(90);
-constexpr std::size_t max_idle_connections = 64;
+// Backends keep idle connections open for seconds at least; one returned more recently than this
+// is taken without asking the system whether the backend has closed it meanwhile. (A request
+// without a body that finds it closed all the same is retried on a new connection.)
+constexpr auto trusted_idle_time = std::chrono::milliseconds(500);
+constexpr std::size_t max_idle_connections_per_loop = 64;
 
 std::string address_text(const std::string &host, const std::string &port) {
   return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + port;
@@ -38,33 +42,42 @@ std::unique_ptr<asio::ssl::context> make_tls_context(bool https) {
 
 } // namespace
 
-BackendPool::BackendPool(const BackendUrl &backend, const ProxySettings &proxies)
+BackendPool::BackendPool(const BackendUrl &backend, const ProxySettings &proxies,
+                         const std::vector<asio::execution_context *> &loops)
     : backend_(backend), tls_(make_tls_context(backend.is_https())) {
   const ProxySettings::Choice choice =
       proxies.for_backend(backend.is_https(), backend.host, backend.port);
   proxy_ = choice.proxy;
   proxy_error_ = choice.error;
+  for (const asio::execution_context *loop : loops)
+    idle_.push_back({loop, {}});
 }
 
-// Prefers a connection served by the caller's own event loop, so that its events need no
-// hand-over between threads.
+BackendPool::IdleConnections *
+BackendPool::idle_connections_of(const asio::any_io_executor &executor) {
+  const asio::execution_context *loop = &asio::query(executor, asio::execution::context);
+  const auto found = std::find_if(idle_.begin(), idle_.end(),
+                                  [&](const IdleConnections &idle) { return idle.loop == loop; });
+  return found == idle_.end() ? nullptr : &*found;
+}
+
+// Takes the most recently returned connection, which is the least likely to have been closed by
+// the backend meanwhile; the oldest ones are dropped once they have idled too long.
 std::unique_ptr<BackendStream> BackendPool::take_idle(const asio::any_io_executor &executor) {
+  IdleConnections *idle = idle_connections_of(executor);
+  if (!idle)
+    return nullptr;
   const auto now = std::chrono::steady_clock::now();
-  const std::lock_guard lock(mutex_);
-  std::erase_if(idle_, [&](std::unique_ptr<BackendStream> &stream) {
-    const bool stale = now - stream->idle_since >= idle_limit;
-    if (stale)
-      stream->close();
-    return stale;
-  });
-  while (!idle_.empty()) {
-    auto local = std::find_if(idle_.rbegin(), idle_.rend(), [&](const auto &stream) {
-      return stream->socket().get_executor() == executor;
-    });
-    const auto chosen = local == idle_.rend() ? std::prev(idle_.end()) : std::prev(local.base());
-    std::unique_ptr<BackendStream> stream = std::move(*chosen);
-    idle_.erase(chosen);
-    if (!stream->looks_closed())
+  const auto stale = [&](const std::unique_ptr<BackendStream> &stream) {
+    return now - stream->idle_since >= idle_limit;
+  };
+  const auto fresh = std::find_if_not(idle->streams.begin(), idle->streams.end(), stale);
+  std::for_each(idle->streams.begin(), fresh, [](auto &stream) { stream->close(); });
+  idle->streams.erase(idle->streams.begin(), fresh);
+  while (!idle->streams.empty()) {
+    std::unique_ptr<BackendStream> stream = std::move(idle->streams.back());
+    idle->streams.pop_back();
+    if (now - stream->idle_since < trusted_idle_time || !stream->looks_closed())
       return stream;
     stream->close();
   }
@@ -72,12 +85,13 @@ std::unique_ptr<BackendStream> BackendPool::take_idle(const asio::any_io_executo
 }
 
 void BackendPool::release(std::unique_ptr<BackendStream> stream) {
-  stream->idle_since = std::chrono::steady_clock::now();
-  const std::lock_guard lock(mutex_);
-  if (idle_.size() < max_idle_connections)
-    idle_.push_back(std::move(stream));
-  else
+  IdleConnections *idle = idle_connections_of(stream->get_executor());
+  if (!idle || idle->streams.size() >= max_idle_connections_per_loop) {
     stream->close();
+    return;
+  }
+  stream->idle_since = std::chrono::steady_clock::now();
+  idle->streams.push_back(std::move(stream));
 }
 
 asio::awaitable<std::variant<BackendPool::Lease, std::string>> BackendPool::acquire() {

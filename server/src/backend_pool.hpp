@@ -5,10 +5,10 @@
 #include "proxy_settings.hpp"
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/execution_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -18,9 +18,16 @@ namespace kalvor {
 
 // Opens connections to the backend (directly or through the configured HTTP proxy, over TLS for
 // https) and keeps idle ones for reuse. Shared by every connection the server serves.
+//
+// Each event loop keeps idle connections of its own, touched only by the one thread that runs the
+// loop: a backend connection never serves a request of another loop, whose completions would
+// have to wake that other thread, and taking or returning one needs no lock.
 class BackendPool {
 public:
-  BackendPool(const BackendUrl &backend, const ProxySettings &proxies);
+  // The loops are those that will serve requests; a request of any other loop gets a new
+  // connection every time.
+  BackendPool(const BackendUrl &backend, const ProxySettings &proxies,
+              const std::vector<boost::asio::execution_context *> &loops);
 
   struct Lease {
     std::unique_ptr<BackendStream> stream;
@@ -40,6 +47,11 @@ public:
   const std::string &proxy_authorization() const;
 
 private:
+  struct IdleConnections {
+    const boost::asio::execution_context *loop;
+    std::vector<std::unique_ptr<BackendStream>> streams; // the most recently returned last
+  };
+  IdleConnections *idle_connections_of(const boost::asio::any_io_executor &executor);
   std::unique_ptr<BackendStream> take_idle(const boost::asio::any_io_executor &executor);
   boost::asio::awaitable<std::variant<BackendStream::Plain, std::string>>
   open_tcp(const std::string &host, const std::string &port);
@@ -50,8 +62,7 @@ private:
   std::string proxy_error_;
   std::unique_ptr<boost::asio::ssl::context> tls_;
 
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<BackendStream>> idle_;
+  std::vector<IdleConnections> idle_; // one per loop, fixed at construction
 };
 
 } // namespace kalvor

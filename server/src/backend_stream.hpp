@@ -52,6 +52,17 @@ public:
         token, buffers);
   }
 
+  // Writes what a plain connection takes without waiting (its socket is non-blocking); a TLS
+  // connection takes nothing this way.
+  template <class Buffers>
+  std::size_t write_now(const Buffers &buffers, boost::beast::error_code &error) {
+    if (!std::holds_alternative<Plain>(stream_)) {
+      error = boost::asio::error::would_block;
+      return 0;
+    }
+    return std::get<Plain>(stream_).write_some(buffers, error);
+  }
+
   // Whether the backend has closed this idle connection (or sent something unasked). The socket
   // is in non-blocking mode, so the peek returns at once.
   bool looks_closed() {

@@ -1,6 +1,7 @@
 #include "forwarder.hpp"
 
 #include "awaitable_tokens.hpp"
+#include "eager_write.hpp"
 #include "forwarded_headers.hpp"
 #include "logger.hpp"
 #include "reply_writer.hpp"
@@ -43,23 +44,19 @@ asio::awaitable<beast::error_code> write_body_piece(Stream &stream, std::string_
       asio::buffer(end_of_chunk.data(), end_of_chunk.size())};
   if (asio::buffer_size(parts) == 0)
     co_return beast::error_code{};
-  auto [error, n] = co_await asio::async_write(stream, parts, as_result);
-  co_return error;
+  co_return co_await write_whole(stream, parts);
 }
 
 template <class Stream>
 asio::awaitable<beast::error_code> write_body_end(Stream &stream, bool chunked) {
   if (!chunked)
     co_return beast::error_code{};
-  auto [error, n] = co_await asio::async_write(
-      stream, asio::buffer(last_chunk.data(), last_chunk.size()), as_result);
-  co_return error;
+  co_return co_await write_whole(stream, asio::buffer(last_chunk.data(), last_chunk.size()));
 }
 
 template <class Stream>
 asio::awaitable<beast::error_code> write_text(Stream &stream, const std::string &text) {
-  auto [error, n] = co_await asio::async_write(stream, asio::buffer(text), as_result);
-  co_return error;
+  co_return co_await write_whole(stream, asio::buffer(text));
 }
 
 } // namespace
@@ -83,6 +80,7 @@ struct ApiForwarder::Exchange {
     bool upload_client_fault = false;
     std::string upload_error;
     bool watching = false;
+    char peeked = 0;
     bool awaiting_head = true;
     bool browser_gone = false;
     asio::steady_timer upload_finished;
@@ -95,7 +93,6 @@ struct ApiForwarder::Exchange {
 
 private:
   asio::awaitable<void> upload();
-  asio::awaitable<void> watch_browser(std::shared_ptr<Progress> state);
   void start_watching();
   void stop_watching();
   asio::awaitable<void> wait_for_upload();
@@ -140,25 +137,21 @@ asio::awaitable<void> ApiForwarder::Exchange::upload() {
 }
 
 // Notices the browser closing its connection while the answer is awaited, and then abandons the
-// backend request.
-asio::awaitable<void> ApiForwarder::Exchange::watch_browser(std::shared_ptr<Progress> state) {
-  auto &socket = browser.stream.socket();
-  auto [error] = co_await socket.async_wait(asio::socket_base::wait_read, as_result);
-  if (error || !state->awaiting_head)
-    co_return;
-  state->watching = false;
-  char byte;
-  boost::system::error_code peek_error;
-  const std::size_t n = socket.receive(asio::buffer(&byte, 1), socket.message_peek, peek_error);
-  if (n > 0 && !peek_error)
-    co_return; // the browser sent its next request early
-  state->browser_gone = true;
-  backend.close();
-}
-
+// backend request. A peek takes nothing the browser sends early (its next request), and a plain
+// handler costs no coroutine of its own for every request.
 void ApiForwarder::Exchange::start_watching() {
   progress->watching = true;
-  asio::co_spawn(browser.stream.get_executor(), watch_browser(progress), asio::detached);
+  auto &socket = browser.stream.socket();
+  socket.async_receive(asio::buffer(&progress->peeked, 1), socket.message_peek,
+                       [this, state = progress](const beast::error_code &error, std::size_t n) {
+                         if (error == asio::error::operation_aborted || !state->awaiting_head)
+                           return;
+                         state->watching = false;
+                         if (!error && n > 0)
+                           return; // the browser sent its next request early
+                         state->browser_gone = true;
+                         backend.close();
+                       });
 }
 
 void ApiForwarder::Exchange::stop_watching() {
@@ -251,7 +244,10 @@ ApiForwarder::Exchange::relay_response(ResponseParser &answer) {
     std::size_t piece = 0;
     if (!answer.is_done()) {
       answer.set_body_buffer(chunk.data(), chunk.size());
-      auto [read_error, n] = co_await http::async_read(backend, backend.buffer, answer, as_result);
+      beast::error_code read_error;
+      if (!parse_buffered(answer, backend.buffer, read_error))
+        std::tie(read_error, std::ignore) =
+            co_await http::async_read(backend, backend.buffer, answer, as_result);
       if (failed(read_error)) {
         log_proxy_error("read response body: " + read_error.message());
         co_return End::close;
@@ -302,8 +298,10 @@ asio::awaitable<ApiForwarder::Exchange::End> ApiForwarder::Exchange::run(bool re
       stop_watching();
       co_return End::close;
     }
+    // The watch is left to end on its own: the next read on the browser connection queues
+    // behind it, which costs less than cancelling it.
     progress->awaiting_head = false;
-    stop_watching();
+    progress->watching = false;
     const End end = co_await relay_response(answer);
     const bool upload_complete = !progress->uploading && progress->upload_ok;
     if (!upload_complete)
@@ -315,8 +313,9 @@ asio::awaitable<ApiForwarder::Exchange::End> ApiForwarder::Exchange::run(bool re
   }
 }
 
-ApiForwarder::ApiForwarder(BackendUrl backend, const ProxySettings &proxies)
-    : backend_(std::move(backend)), pool_(backend_, proxies) {}
+ApiForwarder::ApiForwarder(BackendUrl backend, const ProxySettings &proxies,
+                           const std::vector<asio::execution_context *> &loops)
+    : backend_(std::move(backend)), pool_(backend_, proxies, loops) {}
 
 asio::awaitable<bool> ApiForwarder::write_bad_gateway(BrowserConnection &browser,
                                                       RequestParser &request) {

@@ -16,7 +16,10 @@ namespace kalvor {
 // connections reused. A backend that cannot be reached gives 502 and a logged proxy error.
 class ApiForwarder {
 public:
-  ApiForwarder(BackendUrl backend, const ProxySettings &proxies);
+  // The loops are those the server's connections run on (each keeps its idle backend
+  // connections).
+  ApiForwarder(BackendUrl backend, const ProxySettings &proxies,
+               const std::vector<boost::asio::execution_context *> &loops);
 
   // Forwards one request whose head has been read. Returns whether the browser connection may
   // carry another request.

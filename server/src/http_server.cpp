@@ -92,9 +92,14 @@ private:
     RequestParser parser;
     parser.header_limit(request_head_limit);
     parser.body_limit(boost::none);
-    stream_.expires_after(limits_.request_head);
-    auto [error, n] = co_await http::async_read_header(stream_, buffer_, parser, as_result);
-    stream_.expires_never();
+    beast::error_code error;
+    parse_buffered(parser, buffer_, error);
+    if (!error && !parser.is_header_done()) {
+      stream_.expires_after(limits_.request_head);
+      std::tie(error, std::ignore) =
+          co_await http::async_read_header(stream_, buffer_, parser, as_result);
+      stream_.expires_never();
+    }
     if (error == http::error::header_limit) {
       co_await refuse(stream_, "431 Request Header Fields Too Large");
       co_return false;
@@ -200,6 +205,7 @@ asio::awaitable<void> accept_connections(tcp::acceptor &acceptor, Handlers handl
     delay = std::chrono::milliseconds(0);
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
+    socket.non_blocking(true, ignored); // lets answers be written without waiting
     const auto executor = socket.get_executor();
     asio::co_spawn(executor, serve_connection(std::move(socket), handlers, limits),
                    log_escaped_failure);

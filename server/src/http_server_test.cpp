@@ -61,8 +61,8 @@ protected:
   ContentTypes types_;
   FrontendHandler frontend_{std::get<FileTree>(FileTree(files).sub_tree("dist")), types_};
   const SendableFiles sendable_{files};
-  ApiForwarder forwarder_{std::get<BackendUrl>(BackendUrl::parse("http://127.0.0.1:1")),
-                          ProxySettings{}};
+  ApiForwarder forwarder_{
+      std::get<BackendUrl>(BackendUrl::parse("http://127.0.0.1:1")), ProxySettings{}, {&io_}};
   std::unique_ptr<HttpServer> server_;
   std::thread runner_;
 };

@@ -11,6 +11,13 @@ IoPool::IoPool(unsigned threads) {
   }
 }
 
+std::vector<boost::asio::execution_context *> IoPool::loops() const {
+  std::vector<boost::asio::execution_context *> loops;
+  for (const auto &context : contexts_)
+    loops.push_back(context.get());
+  return loops;
+}
+
 boost::asio::any_io_executor IoPool::next_executor() {
   return contexts_[next_++ % contexts_.size()]->get_executor();
 }

@@ -17,6 +17,7 @@ public:
   explicit IoPool(unsigned threads);
 
   boost::asio::io_context &first() { return *contexts_.front(); }
+  std::vector<boost::asio::execution_context *> loops() const;
   // The loops take new connections in turn.
   boost::asio::any_io_executor next_executor();
   // Runs every loop on a thread of its own; returns when all have stopped.

@@ -2,7 +2,9 @@
 
 #include "header_list.hpp"
 
+#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/basic_parser.hpp>
+#include <boost/beast/http/error.hpp>
 
 #include <cstring>
 #include <string>
@@ -86,5 +88,23 @@ private:
 
 using RequestParser = MessageParser<true>;
 using ResponseParser = MessageParser<false>;
+
+// Parses what the buffer already holds, as a read would first do, and consumes it. False when
+// nothing could be parsed, so that a read has to follow. Heads and small bodies mostly arrive
+// whole with an earlier read; parsing them here spares each a trip through the event loop.
+template <bool isRequest>
+bool parse_buffered(MessageParser<isRequest> &parser, boost::beast::flat_buffer &buffer,
+                    boost::beast::error_code &error) {
+  error = {};
+  if (buffer.size() == 0)
+    return false;
+  const std::size_t used = parser.put(buffer.data(), error);
+  buffer.consume(used);
+  if (error == boost::beast::http::error::need_more) {
+    error = {};
+    return false;
+  }
+  return used > 0 || error;
+}
 
 } // namespace kalvor

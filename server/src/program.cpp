@@ -45,7 +45,7 @@ int run_program(const std::string &program, std::span<const std::string> args) {
 
   IoPool loops(std::thread::hardware_concurrency());
   ApiForwarder forwarder(std::get<BackendUrl>(std::move(parsed_url)),
-                         ProxySettings::from_environment(environment_variable));
+                         ProxySettings::from_environment(environment_variable), loops.loops());
 
   auto dist = FileTree(embedded_files()).sub_tree("dist");
   if (const auto *error = std::get_if<std::string>(&dist)) {

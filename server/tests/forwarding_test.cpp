@@ -155,9 +155,17 @@ TEST_F(Forwarder, StreamsLargeBodiesBothWays) {
 
 TEST_F(Forwarder, ReusesBackendConnections) {
   start();
-  for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(request(port(), "GET", "/api/templates/").status, 200u);
+  Client kept(port());
+  for (int i = 0; i < 5; ++i) {
+    kept.send("GET /api/templates/ HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(kept.read_response());
+  }
   EXPECT_EQ(backend_->connections(), 1);
+  // Each of the server's threads keeps idle backend connections of its own.
+  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  for (int i = 0; i < 3 * threads; ++i)
+    EXPECT_EQ(request(port(), "GET", "/api/templates/").status, 200u);
+  EXPECT_LE(backend_->connections(), threads);
 }
 
 TEST_F(Forwarder, RelaysExpectContinueAndHeadAnswers) {
