@@ -1,19 +1,3 @@
-import {
-  closestCenter,
-  DndContext,
-  KeyboardSensor,
-  PointerSensor,
-  useSensor,
-  useSensors,
-  type Announcements,
-  type DragEndEvent,
-} from "@dnd-kit/core";
-import {
-  arrayMove,
-  SortableContext,
-  sortableKeyboardCoordinates,
-  verticalListSortingStrategy,
-} from "@dnd-kit/sortable";
 import { ExternalLink, LoaderCircle, Search, Settings, X } from "lucide-react";
 import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
 import { useStandards } from "@/api/standardQueries";
@@ -25,7 +9,7 @@ import { Input } from "@/ui/input";
 import { Separator } from "@/ui/separator";
 import { useToast } from "@/ui/toast";
 import { AvailableStandardsList } from "./AvailableStandardsList";
-import { SortableStandardRow } from "./SortableStandardRow";
+import { ChosenStandardsList } from "./ChosenStandardsList";
 import { DEFAULT_STANDARDS_LIMIT, standardMatches } from "./standardNames";
 import { useTypeToSearch } from "./useTypeToSearch";
 
@@ -40,32 +24,6 @@ export interface StandardsPickerProps {
 const NONE: string[] = [];
 const NO_STANDARDS: Standard[] = [];
 const SEARCH_FOCUS_DELAY_MS = 150;
-
-const SCREEN_READER_INSTRUCTIONS = {
-  draggable:
-    "Чтобы переместить эталон, нажмите пробел, затем стрелки вверх и вниз; пробел ставит эталон на место, Escape отменяет перемещение.",
-};
-
-function protocolNameOf(standards: Standard[], id: string | number): string {
-  return standards.find((standard) => standard.id === id)?.protocol_name ?? String(id);
-}
-
-function announcementsFor(standards: Standard[], chosen: string[]): Announcements {
-  const place = (id: string | number) => chosen.indexOf(String(id)) + 1;
-  return {
-    onDragStart: ({ active }) => `Эталон ${protocolNameOf(standards, active.id)} взят.`,
-    onDragOver: ({ active, over }) =>
-      over
-        ? `Эталон ${protocolNameOf(standards, active.id)} над позицией ${place(over.id)}.`
-        : undefined,
-    onDragEnd: ({ active, over }) =>
-      over
-        ? `Эталон ${protocolNameOf(standards, active.id)} поставлен на позицию ${place(over.id)}.`
-        : `Эталон ${protocolNameOf(standards, active.id)} оставлен на месте.`,
-    onDragCancel: ({ active }) =>
-      `Перемещение эталона ${protocolNameOf(standards, active.id)} отменено.`,
-  };
-}
 
 export function StandardsPicker({
   open,
@@ -89,15 +47,7 @@ export function StandardsPicker({
     setChosen(selected);
   }
 
-  const sensors = useSensors(
-    useSensor(PointerSensor, {
-      activationConstraint: { distance: 10, tolerance: 5, delay: 100 },
-    }),
-    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
-  );
-
-  const updateSearch = useCallback((update: (search: string) => string) => setSearch(update), []);
-  useTypeToSearch(open, searchField, updateSearch);
+  useTypeToSearch(open, searchField, setSearch);
 
   // The dialog's own first focus may land on its close button; the search field takes it back.
   useEffect(() => {
@@ -136,14 +86,6 @@ export function StandardsPicker({
 
   // Escape during a keyboard move puts the row back; it must not also close the picker.
   const dragging = useRef(false);
-
-  function moveOnDrop({ active, over }: DragEndEvent) {
-    dragging.current = false;
-    if (!over || active.id === over.id) return;
-    const from = chosen.indexOf(String(active.id));
-    const to = chosen.indexOf(String(over.id));
-    if (from >= 0 && to >= 0) setChosen(arrayMove(chosen, from, to));
-  }
 
   function save() {
     onChange(chosen);
@@ -242,36 +184,14 @@ export function StandardsPicker({
                       Перетащите для изменения порядка
                     </span>
                   </h3>
-                  <DndContext
-                    sensors={sensors}
-                    collisionDetection={closestCenter}
-                    onDragStart={() => {
-                      dragging.current = true;
+                  <ChosenStandardsList
+                    chosen={chosen}
+                    rows={chosenRows}
+                    onChange={setChosen}
+                    onMoving={(moving) => {
+                      dragging.current = moving;
                     }}
-                    onDragEnd={moveOnDrop}
-                    onDragCancel={() => {
-                      dragging.current = false;
-                    }}
-                    accessibility={{
-                      announcements: announcementsFor(list, chosen),
-                      screenReaderInstructions: SCREEN_READER_INSTRUCTIONS,
-                    }}
-                  >
-                    <SortableContext
-                      items={chosenRows.map((standard) => standard.id)}
-                      strategy={verticalListSortingStrategy}
-                    >
-                      <ul className="max-h-64 space-y-1 overflow-y-auto p-1">
-                        {chosenRows.map((standard) => (
-                          <SortableStandardRow
-                            key={standard.id}
-                            standard={standard}
-                            onRemove={() => setChosen(chosen.filter((id) => id !== standard.id))}
-                          />
-                        ))}
-                      </ul>
-                    </SortableContext>
-                  </DndContext>
+                  />
                 </section>
               )}
 

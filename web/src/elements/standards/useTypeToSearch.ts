@@ -1,4 +1,4 @@
-import { useEffect, type RefObject } from "react";
+import { useEffect, type Dispatch, type RefObject, type SetStateAction } from "react";
 
 const NOT_FOR_SEARCH = new Set([
   "Tab",
@@ -25,7 +25,7 @@ function ownsTheKey(target: EventTarget | null, key: string): boolean {
 export function useTypeToSearch(
   active: boolean,
   searchField: RefObject<HTMLInputElement | null>,
-  setSearch: (update: (search: string) => string) => void,
+  setSearch: Dispatch<SetStateAction<string>>,
 ): void {
   useEffect(() => {
     if (!active) return;
