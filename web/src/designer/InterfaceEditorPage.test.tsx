@@ -79,8 +79,11 @@ function recordWrites(answer: () => Response) {
   return writes;
 }
 
-async function openPage(path = "/templates/7/elements", list: TemplateWire[] = [stored]) {
-  reply("GET", "/templates/", json({ templates: list }));
+async function openPage(
+  path = "/templates/7/elements",
+  listAnswer: Response = json({ templates: [stored] }),
+) {
+  reply("GET", "/templates/", listAnswer);
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <MemoryRouter initialEntries={["/templates", path]} initialIndex={1}>
@@ -96,6 +99,7 @@ async function openPage(path = "/templates/7/elements", list: TemplateWire[] = [
       </QueryClientProvider>
     </MemoryRouter>,
   );
+  return client;
 }
 
 const massBox = () => screen.getByRole("button", { name: "Элемент «Масса»" });
@@ -216,8 +220,25 @@ describe("opening", () => {
     expect(await screen.findByRole("status", { name: "адрес" })).toHaveTextContent(/^\/templates$/);
   });
 
+  it("shows the load error with a reload button when the list cannot be read", async () => {
+    await openPage("/templates/7/elements", json({}, 500));
+    expect(await screen.findByText("Ошибка загрузки")).toBeInTheDocument();
+    expect(screen.getByText("Ошибка при получении шаблонов с сервера")).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Обновить страницу" })).toBeEnabled();
+  });
+
+  it("keeps the designer and its unsaved changes when a later reload of the list fails", async () => {
+    const client = await openPage();
+    await screen.findByText("Весы");
+    pressRight();
+    reply("GET", "/templates/", json({}, 500));
+    await act(() => client.refetchQueries({ queryKey: ["templates"] }));
+    expect(screen.queryByText("Ошибка загрузки")).toBeNull();
+    expect(screen.getByRole("button", { name: "Сохранить" })).toBeEnabled();
+  });
+
   it("shows the not-found screen while the list is empty", async () => {
-    await openPage("/templates/7/elements", []);
+    await openPage("/templates/7/elements", json({ templates: [] }));
     expect(await screen.findByText("Шаблон не найден")).toBeInTheDocument();
     expect(screen.getByText("Перейдите к списку шаблонов для выбора")).toBeInTheDocument();
   });

@@ -22,8 +22,10 @@ export function InterfaceEditorPage() {
     if (missing) navigate("/templates", { replace: true });
   }, [missing, navigate]);
 
-  if (loadError) return <LoadErrorScreen message={loadError.message} />;
+  // Once the copy is taken, a failed reload of the list must not take the designer, and the
+  // changes not yet saved, off the screen.
   if (loaded) return <InterfaceEditor key={loaded.id} initial={loaded} />;
+  if (loadError) return <LoadErrorScreen message={loadError.message} />;
   return <NotFoundScreen onBack={() => navigate("/templates")} />;
 }
 
