@@ -27,6 +27,10 @@ interface CanvasElementProps extends CanvasElementActions {
   canvas: Size;
 }
 
+// A preview is a picture: whatever fields a kind draws in it must not take the focus or be read
+// out between the canvas's own controls. React 18 knows no `inert` property, only the attribute.
+const INERT = { inert: "" } as Record<string, string>;
+
 // Controls outside the drag handle's reach: pressing them neither drags nor selects.
 const CONTROL = "canvas-element-control";
 
@@ -89,7 +93,7 @@ export const CanvasElement = memo(function CanvasElement(props: CanvasElementPro
         onFocus={() => props.onSelect(element.id)}
         onKeyDown={onKeyDown}
       >
-        <div className="pointer-events-none w-full">
+        <div className="pointer-events-none w-full" {...INERT}>
           <ElementPreview element={element} />
         </div>
       </div>
