@@ -30,7 +30,6 @@ import {
   nameSuggestions,
   NO_FILTERS,
 } from "./templateFilters";
-import { useLatest } from "./useLatest";
 import { useOrderChanges } from "./useOrderChanges";
 import { useStableSections } from "./useStableSections";
 import { useTemplateDialogs } from "./useTemplateDialogs";
@@ -96,24 +95,31 @@ export function TemplatesCatalogPage() {
   const filteredAttributeIds = useFilteredAttributeIds(filters.attributes);
   const groupsWithTemplates = useMemo(() => new Set(working.map(groupIdOf)), [working]);
 
-  // Stable across draws, so that a keystroke in the search redraws no card.
-  const latest = useLatest({ store, deleteGroup, toast, navigate });
+  // The stores' operations keep their identity, so the cards' actions do too, and a keystroke in
+  // the search redraws no card.
+  const { deleteTemplate: sendDelete, refetchTemplates } = store;
   const { openCopy, openEdit, openCreate } = dialogs;
+  // Started without waiting; a failure is told, and the template stays in the list.
+  const deleteTemplate = useCallback(
+    (id: string) => {
+      sendDelete(id).catch((error: Error) => {
+        console.error("Ошибка при удалении шаблона:", error);
+        toast.error(error.message);
+      });
+    },
+    [sendDelete, toast],
+  );
   const cardActions = useMemo<TemplateCardActions>(
     () => ({
-      onOpen: (id) => latest.current.navigate(protocolPath(id)),
+      onOpen: (id) => navigate(protocolPath(id)),
       onToggleSelect: selection.toggle,
       onCopy: openCopy,
       onEdit: openEdit,
       onDelete: (id) => {
-        if (!window.confirm(DELETE_TEMPLATE_QUESTION)) return;
-        latest.current.store.deleteTemplate(id).catch((error: Error) => {
-          console.error("Ошибка при удалении шаблона:", error);
-          latest.current.toast.error(error.message);
-        });
+        if (window.confirm(DELETE_TEMPLATE_QUESTION)) deleteTemplate(id);
       },
     }),
-    [latest, selection.toggle, openCopy, openEdit],
+    [navigate, selection.toggle, openCopy, openEdit, deleteTemplate],
   );
   const { applyOrderChange, toggleGroupExpanded } = order;
   const groupActions = useMemo<GroupActions>(
@@ -121,26 +127,20 @@ export function TemplatesCatalogPage() {
       onRenameGroup: setRenameGroupId,
       onDeleteGroup: (id) => {
         if (!window.confirm(DELETE_GROUP_QUESTION)) return;
-        const { deleteGroup, store, toast } = latest.current;
         // The backend ungroups the group's templates, so the list is read again.
         deleteGroup(id).then(
-          () => store.refetchTemplates(),
+          () => refetchTemplates(),
           (error: Error) => toast.error(error.message),
         );
       },
       onCreateTemplate: openCreate,
       onToggleExpanded: toggleGroupExpanded,
     }),
-    [latest, openCreate, toggleGroupExpanded],
+    [deleteGroup, refetchTemplates, toast, openCreate, toggleGroupExpanded],
   );
 
   const deleteSelection = () => {
-    for (const id of selection.selectedIds) {
-      store.deleteTemplate(id).catch((error: Error) => {
-        console.error("Ошибка при удалении шаблона:", error);
-        toast.error(error.message);
-      });
-    }
+    for (const id of selection.selectedIds) deleteTemplate(id);
     selection.leave();
   };
 
