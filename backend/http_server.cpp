@@ -1,6 +1,7 @@
 #include "http_server.hpp"
 
 #include "clock.hpp"
+#include "platform.hpp"
 
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
@@ -271,7 +272,7 @@ HttpServer::HttpServer(asio::io_context &io, const tcp::endpoint &endpoint, Requ
     : io_(io), acceptor_(io), accept_pause_(io),
       handler_(std::make_shared<const RequestHandler>(std::move(handler))), limits_(limits) {
   acceptor_.open(endpoint.protocol());
-  acceptor_.set_option(asio::socket_base::reuse_address(true));
+  platform::allow_port_rebinding(acceptor_);
   acceptor_.bind(endpoint);
   acceptor_.listen(asio::socket_base::max_listen_connections);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/asio/ip/tcp.hpp>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -14,6 +16,10 @@ namespace kalvor::backend::platform {
 
 // The store used without --db.
 std::string default_database_path();
+
+// Lets a restarted backend bind its port while connections of the old one linger, without ever
+// letting a second backend share the port. Throws boost::system::system_error.
+void allow_port_rebinding(boost::asio::ip::tcp::acceptor &acceptor);
 
 // Turns the echo of typed characters on standard input on or off. False when standard input is
 // no terminal, and nothing was changed.

@@ -84,6 +84,10 @@ bool finished_in_time(pid_t pid, std::chrono::seconds time_limit) {
 
 std::string default_database_path() { return "data/kalvor.db"; }
 
+void allow_port_rebinding(boost::asio::ip::tcp::acceptor &acceptor) {
+  acceptor.set_option(boost::asio::socket_base::reuse_address(true));
+}
+
 bool set_terminal_echo(bool on) {
   termios settings{};
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &settings) != 0)

@@ -1,5 +1,7 @@
 #include "platform.hpp"
 
+#include <boost/asio/detail/socket_option.hpp>
+
 #include <windows.h>
 
 #include <aclapi.h>
@@ -150,6 +152,14 @@ Handle job_that_kills_on_close() {
 } // namespace
 
 std::string default_database_path() { return (program_folder() / "data" / "kalvor.db").string(); }
+
+// Here the address-reuse option would let a second backend bind the same port and take its
+// connections; the exclusive option keeps every other socket off it instead.
+void allow_port_rebinding(boost::asio::ip::tcp::acceptor &acceptor) {
+  using exclusive_address_use =
+      boost::asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+  acceptor.set_option(exclusive_address_use(true));
+}
 
 bool set_terminal_echo(bool on) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
