@@ -1,4 +1,4 @@
-import type { Page, Request } from "@playwright/test";
+import type { Locator, Page, Request } from "@playwright/test";
 import { expect, test } from "./fixtures";
 import { createTemplate, element, logInThroughPage, logOut } from "./protocolTemplates";
 
@@ -35,7 +35,7 @@ async function dragWithMouse(
   await page.mouse.up();
 }
 
-async function centre(locator: import("@playwright/test").Locator) {
+async function centre(locator: Locator) {
   const box = (await locator.boundingBox())!;
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
