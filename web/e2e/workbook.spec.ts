@@ -48,6 +48,15 @@ async function uploadFile(page: Page, path: string): Promise<void> {
   await page.keyboard.press("Escape");
 }
 
+// A recalculation that settles after the save began counts as a change again, as any later
+// change does, so the save is repeated until the button reads "Сохранено".
+async function saveAll(page: Page): Promise<void> {
+  await expect(async () => {
+    await saveButton(page).click();
+    await expect(saveButton(page)).toHaveAccessibleName("Сохранено", { timeout: 1000 });
+  }).toPass();
+}
+
 async function backgroundOf(locator: Locator): Promise<string> {
   return locator.evaluate((element) => getComputedStyle(element).backgroundColor);
 }
@@ -190,8 +199,7 @@ test("saved changes come back over the file after a reload, marked where they di
   await expect(cell(page, "R", "A1")).toHaveText("43");
   await expect.poll(() => backgroundOf(cell(page, "L", "C12"))).toBe(MODIFIED_YELLOW);
 
-  await saveButton(page).click();
-  await expect(saveButton(page)).toHaveAccessibleName("Сохранено");
+  await saveAll(page);
   expect(await savedSheets(page.request, id)).toEqual({
     L: { C12: 21.5 },
     R: { A1: "=L!C12*2" },
@@ -293,8 +301,7 @@ test("closing the tab asks first while edits are unsaved, and not once they are 
   expect(await asked).toBe("beforeunload");
   await expect(cell(page, "R", "A1")).toHaveText("1");
 
-  await saveButton(page).click();
-  await expect(saveButton(page)).toHaveAccessibleName("Сохранено");
+  await saveAll(page);
   page.on("dialog", (dialog) => {
     throw new Error(`asked again after the save: ${dialog.type()}`);
   });
