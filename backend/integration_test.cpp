@@ -7,6 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
 
 namespace kalvor::backend::testing {
 namespace {
@@ -207,6 +214,52 @@ TEST_F(IntegrationTest, BodiesOfOtherTransferCodingsAreNeverReadAsRequests) {
                           "e\r\n{\"name\": \"G2\"}\r\n0\r\n\r\n")
                 .status,
             201);
+}
+
+double cpu_seconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The fields after the command name, which is in parentheses and may hold spaces.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
+  // utime and stime are the 14th and 15th fields, the 12th and 13th after the name.
+  return (std::stod(values.at(11)) + std::stod(values.at(12))) / sysconf(_SC_CLK_TCK);
+}
+
+// Out of descriptors, the program waits for connections to end instead of spinning on accept.
+TEST_F(IntegrationTest, AcceptErrorsBackOffInsteadOfSpinning) {
+  // UndefinedBehaviorSanitizer checks an object's type by writing its memory into a pipe, which it
+  // cannot open while there are no descriptors left, and takes the failure for a bad object.
+  auto suppressions = dir_ / "ubsan-suppressions.txt";
+  std::ofstream(suppressions) << "vptr_check:*\n";
+  const char *options = std::getenv("UBSAN_OPTIONS");
+  BackendProcess backend(db_, {},
+                         {{"UBSAN_OPTIONS", std::string(options ? options : "") +
+                                                ":suppressions=" + suppressions.string()}});
+  const pid_t pid = backend.pid();
+  rlimit before{};
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &before), 0);
+  auto open_files = std::distance(
+      std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"), {});
+  rlimit tight = before;
+  tight.rlim_cur = static_cast<rlim_t>(open_files) + 2;
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &tight, nullptr), 0);
+  // The kernel completes these connections; the program can take only two of them.
+  std::vector<std::unique_ptr<HttpClient>> clients;
+  for (int i = 0; i < 6; ++i)
+    clients.push_back(std::make_unique<HttpClient>(backend.port()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  double cpu_before = cpu_seconds(pid);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LT(cpu_seconds(pid) - cpu_before, 0.3);
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &before, nullptr), 0);
+  clients.clear();
+  HttpClient http(backend.port());
+  EXPECT_EQ(http.send("GET", "/groups/").status, 200);
+  EXPECT_NE(backend.log().find("accept failed: Too many open files; retrying in"),
+            std::string::npos)
+      << backend.log();
 }
 
 } // namespace
