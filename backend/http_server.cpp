@@ -1,6 +1,7 @@
 #include "http_server.hpp"
 
 #include "clock.hpp"
+#include "memory.hpp"
 #include "platform.hpp"
 
 #include <boost/asio/strand.hpp>
@@ -170,12 +171,20 @@ private:
   void on_body(beast::error_code error) {
     if (error)
       return fail_read(error);
-    auto started = std::chrono::steady_clock::now();
     auto message = parser_->release();
-    Request request = to_request(message);
+    bool large = message.body().size() >= large_body_bytes;
+    Response response = handle(to_request(message));
+    if (large)
+      release_free_memory();
+    send(std::move(response), message.version(), message.keep_alive());
+  }
+
+  // Takes the request so that its body is gone before the memory it used is given back.
+  Response handle(Request request) const {
+    auto started = std::chrono::steady_clock::now();
     Response response = (*handler_)(request);
     log_request(request, response.status, std::chrono::steady_clock::now() - started);
-    send(std::move(response), message.version(), message.keep_alive());
+    return response;
   }
 
   Request to_request(http::request<http::string_body> &message) const {

@@ -128,6 +128,21 @@ std::int64_t required_id(const json::object &body, std::string_view key) {
   return *id;
 }
 
+std::size_t member_count(std::string_view json_text) {
+  std::size_t members = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < json_text.size(); ++i) {
+    char c = json_text[i];
+    if (in_string && c == '\\')
+      ++i;
+    else if (c == '"')
+      in_string = !in_string;
+    else if (!in_string && c == ':')
+      ++members;
+  }
+  return members;
+}
+
 std::string id_text(std::int64_t id) { return std::to_string(id); }
 
 } // namespace kalvor::backend

@@ -26,6 +26,10 @@ bool optional_bool(const boost::json::object &body, std::string_view key, bool f
 const boost::json::object &required_object(const boost::json::object &body, std::string_view key);
 const boost::json::array &required_array(const boost::json::object &body, std::string_view key);
 
+// How many object members a JSON text holds, counted without building its document (which takes
+// several times the text), so that a body of too many can be refused first.
+std::size_t member_count(std::string_view json_text);
+
 // Record ids travel as decimal texts ("7"); plain integers are accepted as well.
 std::int64_t required_id(const boost::json::object &body, std::string_view key);
 std::optional<std::int64_t> id_value(const boost::json::value &value);

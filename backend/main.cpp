@@ -3,6 +3,7 @@
 #include "api.hpp"
 #include "auth.hpp"
 #include "http_server.hpp"
+#include "memory.hpp"
 #include "options.hpp"
 #include "platform.hpp"
 #include "seed.hpp"
@@ -77,6 +78,7 @@ std::unique_ptr<HttpServer> listen(asio::io_context &io, const Options &options,
 }
 
 int serve(const Options &options) {
+  return_large_blocks_when_freed();
   auto seed = options.seed ? std::optional(read_seed(*options.seed)) : std::nullopt;
   if (seed) {
     // Tried on a scratch database first: a faulty seed must not leave a new, empty store behind

@@ -27,15 +27,26 @@ constexpr const char *xlsx_type =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 constexpr const char *protocol_not_found = "Протокол не найден";
 
+// The form's sheets hold 3 900 cells; the bound keeps one request from taking the memory of
+// hundreds of thousands.
+constexpr std::size_t max_cells = 10000;
+
 struct ProtocolRequest {
-  json::object cells_to_update;
+  const json::object &cells_to_update; // in the request's body
   std::int64_t file_id;
   std::int64_t template_id;
   std::string print_area;
 };
 
-json::object cells_to_update(const json::object &body) {
+[[noreturn]] void throw_too_many_cells(std::size_t count) {
+  throw ApiError(413, "Поле \"cells_to_update\": " + std::to_string(count) +
+                          " ячеек, допускается не больше " + std::to_string(max_cells));
+}
+
+const json::object &cells_to_update(const json::object &body) {
   const json::object &cells = required_object(body, "cells_to_update");
+  if (cells.size() > max_cells)
+    throw_too_many_cells(cells.size());
   for (const auto &[address, value] : cells)
     if (!value.is_number() && !value.is_string() && !value.is_bool() && !value.is_null())
       throw ApiError(400, "Поле \"cells_to_update\": значение ячейки " + std::string(address) +
@@ -235,6 +246,9 @@ std::string template_name(Database &db, std::int64_t id) {
 }
 
 Response create(Store &store, const Request &request) {
+  // The other fields are a few; the exact count of cells is checked once the body is read.
+  if (auto members = member_count(request.body); members > max_cells + 100)
+    throw_too_many_cells(members);
   auto body = json_body(request);
   ProtocolRequest protocol = protocol_request(body);
   std::string name;

@@ -3,7 +3,9 @@
 #include "clock.hpp"
 #include "elements.hpp"
 #include "json_input.hpp"
+#include "memory.hpp"
 #include "records.hpp"
+#include "text_chunks.hpp"
 
 #include <map>
 #include <optional>
@@ -273,6 +275,25 @@ std::int64_t template_id_of(const std::string &segment) {
   return *id;
 }
 
+// {"templates": [...]}, serialized one record at a time: the list can run to tens of megabytes,
+// and a document of all records would take several times that.
+std::string serialized_list(Database &db) {
+  auto attributes = attribute_lists(db, std::nullopt);
+  TextChunks text;
+  text.append(R"({"templates":[)");
+  auto stmt = db.prepare(std::string("SELECT ") + template_columns +
+                         " FROM templates WHERE deleted_at IS NULL ORDER BY id");
+  for (bool first = true; stmt.step(); first = false) {
+    if (!first)
+      text.append(",");
+    auto id = stmt.integer(0);
+    text.append(json::serialize(template_record(stmt, std::move(attributes[id]))));
+    attributes.erase(id);
+  }
+  text.append("]}");
+  return std::move(text).join();
+}
+
 } // namespace
 
 void require_live_template(Database &db, std::int64_t id) {
@@ -285,15 +306,11 @@ Response Templates::list() {
   return store_.read([&](Database &db) {
     if (cached_list_ && cached_generation_ == store_.generation())
       return json_response(200, cached_list_);
-    auto attributes = attribute_lists(db, std::nullopt);
-    json::array templates;
-    auto stmt = db.prepare(std::string("SELECT ") + template_columns +
-                           " FROM templates WHERE deleted_at IS NULL ORDER BY id");
-    while (stmt.step())
-      templates.push_back(template_record(stmt, std::move(attributes[stmt.integer(0)])));
+    // Answers still being sent keep the old copy; the cache lets it go before building the next.
+    cached_list_.reset();
     cached_generation_ = store_.generation();
-    cached_list_ = std::make_shared<const std::string>(
-        json::serialize(json::object{{"templates", std::move(templates)}}));
+    cached_list_ = std::make_shared<const std::string>(serialized_list(db));
+    release_free_memory();
     return json_response(200, cached_list_);
   });
 }

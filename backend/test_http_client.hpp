@@ -25,6 +25,7 @@ public:
   BackendProcess &operator=(const BackendProcess &) = delete;
 
   unsigned short port() const { return port_; }
+  pid_t pid() const { return pid_; }
   std::string log() const;
   // Sends the signal and waits for the process to end; returns its wait status.
   int stop(int signal);

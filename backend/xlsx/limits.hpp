@@ -15,6 +15,8 @@ inline constexpr std::size_t kMaxPartBytes = 64u << 20;
 // compress very well.
 inline constexpr std::size_t kRatioCheckedFromBytes = 1u << 20;
 inline constexpr std::size_t kMaxCompressionRatio = 200;
-inline constexpr std::size_t kMaxSheetCells = 1'000'000;
+// Templates hold thousands of cells. Reading a sheet takes up to some 500 bytes per cell at its
+// peak, so that this bound keeps an upload near 100 MB.
+inline constexpr std::size_t kMaxSheetCells = 200'000;
 
 } // namespace kalvor::xlsx::limits

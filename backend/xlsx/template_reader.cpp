@@ -25,6 +25,26 @@ struct SheetContext {
   DateSystem date_system;
 };
 
+[[noreturn]] void throw_too_many_cells() {
+  throw XlsxError(413, "Лист Excel слишком большой: больше " +
+                           std::to_string(limits::kMaxSheetCells) + " ячеек");
+}
+
+// Start tags of cells (<c ...>, also with a namespace prefix), counted in the text: the parsed
+// document of a sheet takes many times its text, so a sheet of too many cells is refused first.
+std::size_t cell_tag_count(std::string_view xml) {
+  std::size_t count = 0;
+  for (auto open = xml.find('<'); open != std::string_view::npos; open = xml.find('<', open + 1)) {
+    const auto end = xml.find_first_of(" \t\r\n/>", open + 1);
+    std::string_view name =
+        xml.substr(open + 1, end == std::string_view::npos ? 0 : end - open - 1);
+    if (const auto colon = name.find(':'); colon != std::string_view::npos)
+      name.remove_prefix(colon + 1);
+    count += name == "c";
+  }
+  return count;
+}
+
 [[noreturn]] void throw_bad_cell(const std::string &address, std::string_view what) {
   throw XlsxError(400,
                   "Файл Excel повреждён: ячейка " + address + " содержит " + std::string(what));
@@ -129,8 +149,7 @@ void read_cells(pugi::xml_node sheet_data, const SheetContext &context,
       if (local_name(cell) != "c")
         continue;
       if (++count > limits::kMaxSheetCells)
-        throw XlsxError(413, "Лист Excel слишком большой: больше " +
-                                 std::to_string(limits::kMaxSheetCells) + " ячеек");
+        throw_too_many_cells();
       const CellRef position = cell_position(cell, row_number, column);
       column = position.column;
       const std::string address = format_cell(position);
@@ -157,6 +176,14 @@ boost::json::array read_merged(pugi::xml_node worksheet) {
   return merged;
 }
 
+// The sheet's text is let go once its document is built.
+void parse_sheet(pugi::xml_document &sheet, const ZipArchive &archive, const std::string &part) {
+  const std::string text = archive.read(part);
+  if (cell_tag_count(text) > limits::kMaxSheetCells)
+    throw_too_many_cells();
+  parse_part(sheet, text, part);
+}
+
 } // namespace
 
 TemplateCells read_template(std::string_view xlsx_bytes) {
@@ -168,7 +195,7 @@ TemplateCells read_template(std::string_view xlsx_bytes) {
   const CellFormats formats(archive, layout.related_part("styles"));
 
   pugi::xml_document sheet;
-  parse_part(sheet, archive.read(layout.first_sheet.part), layout.first_sheet.part);
+  parse_sheet(sheet, archive, layout.first_sheet.part);
   const pugi::xml_node worksheet = sheet.document_element();
 
   TemplateCells result;
