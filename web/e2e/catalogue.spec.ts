@@ -218,7 +218,12 @@ test.describe("templates catalogue", () => {
     const noLeftSheet = dialog.getByRole("checkbox", { name: "Не копировать левый лист" });
     await expect(noLeftSheet).not.toBeChecked();
     await noLeftSheet.check();
+    const copyRequest = page.waitForRequest("**/api/templates/copy");
     await dialog.getByRole("button", { name: "Копировать" }).click();
+    expect((await copyRequest).postDataJSON()).toMatchObject({
+      new_name: `${source} (копия)`,
+      copy_first_sheet_empty: true,
+    });
     await expect(dialog).toBeHidden();
     await expect.poll(() => namesIn(page, group)).toEqual([source, `${source} (копия)`]);
 
