@@ -3,6 +3,7 @@ import { useState } from "react";
 import { Button } from "@/ui/button";
 import { Dialog, DialogContent } from "@/ui/dialog";
 import { useGroupContext } from "@/stores/GroupProvider";
+import { useToast } from "@/ui/toast";
 import { GroupForm } from "./GroupForm";
 
 interface GroupDialogsProps {
@@ -18,15 +19,21 @@ export function GroupDialogs({ renameGroupId, onRenameGroupIdChange }: GroupDial
   const [createOpen, setCreateOpen] = useState(false);
   const renamed = renameGroupId === null ? undefined : getGroupById(renameGroupId);
 
+  const toast = useToast();
+  // The dialog stays open with the typed name, and says why it did not go through.
+  const reportFailure = (consolePrefix: string) => (error: Error) => {
+    console.error(consolePrefix, error);
+    toast.error(error.message);
+  };
   const create = (name: string) =>
     addGroup({ name }).then(
       () => setCreateOpen(false),
-      (error) => console.error("Ошибка при создании группы:", error),
+      reportFailure("Ошибка при создании группы:"),
     );
   const rename = (groupId: string, name: string) =>
     updateGroup(groupId, { name }).then(
       () => onRenameGroupIdChange(null),
-      (error) => console.error("Ошибка при редактировании группы:", error),
+      reportFailure("Ошибка при редактировании группы:"),
     );
 
   return (
