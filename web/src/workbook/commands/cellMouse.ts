@@ -83,7 +83,9 @@ export function cellClick(
   }
 }
 
+// A double click inside the open editor selects a word there; it does not start the edit anew.
 export function cellDoubleClick(context: GridContext, sheet: SheetType, row: number, col: number) {
+  if (isEditedCell(context, sheet, row, col)) return;
   activateSheet(context, sheet);
   context.store.update({ selected: { row, col } });
   startEditing(context, "cell");

@@ -2,7 +2,7 @@ import { convertInput, type Content } from "@/engine";
 import { FocusRegistry } from "../focusRegistry";
 import type { GridContext } from "../gridContext";
 import { GridStore } from "../gridStore";
-import { cellClick, cellMouseDown, cellMouseEnter, endDrag } from "./cellMouse";
+import { cellClick, cellDoubleClick, cellMouseDown, cellMouseEnter, endDrag } from "./cellMouse";
 import { clearCells } from "./clearCells";
 import { commitEdit } from "./commitEdit";
 import { copyCells } from "./copyCells";
@@ -215,5 +215,17 @@ describe("stepFrom over merged areas", () => {
     ["elsewhere, one cell", { row: 5, col: 5 }, 1, 0, { row: 6, col: 5 }],
   ])("%s", (_case, from, rows, cols, to) => {
     expect(stepFrom(from, rows, cols, [area])).toEqual(to);
+  });
+});
+
+describe("double click", () => {
+  it("starts an edit, and inside the open editor keeps the text typed so far", () => {
+    const { context } = fakeContext();
+    context.engine.setCellValueWithoutRecalc("R", 1, 1, "было");
+    cellDoubleClick(context, "calculations", 1, 1);
+    expect(state(context).editing).toMatchObject({ active: true, text: "было" });
+    setEditingText(context, "стало", "cell");
+    cellDoubleClick(context, "calculations", 1, 1);
+    expect(state(context).editing.text).toBe("стало");
   });
 });
