@@ -2,11 +2,16 @@
 # Compares kalvor with nginx configured the same way on loopback: static files with the
 # start-page fallback, and /api/ forwarded to the same backend over kept-alive connections.
 # Prints requests per second for four paths, resident memory, and the ratios kalvor / nginx.
-# Installs nginx and wrk when they are missing. Not part of CI.
-#   bench/server.sh [seconds per run, default 10]
+# Each path is measured in three runs; a run gives both servers the same seconds in slices of
+# two, taken in turns, so that load from other work on the machine falls on both alike. The
+# ratio of each run and their spread are printed. Installs nginx and wrk when they are missing.
+# Not part of CI.
+#   bench/server.sh [seconds per server and run, default 6]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-duration=${1:-10}
+duration=${1:-6}
+slice=2
+runs=3
 connections=50
 threads=4
 
@@ -115,42 +120,64 @@ rss_kib() { # resident memory of a process and its children, in KiB
   done
   echo "$total"
 }
-rate() { # requests per second that wrk reaches on a URL
-  wrk -t"$threads" -c"$connections" -d"${duration}s" "$1" | awk '/Requests\/sec/ {print $2}'
+rate() { # requests per second that wrk reaches on a URL in one slice
+  wrk -t"$threads" -c"$connections" -d"${slice}s" "$1" | awk '/Requests\/sec/ {print $2}'
 }
-peak_rss_during() { # runs a command while sampling the resident memory of a process
-  local pid=$1 peak=0 sample
-  shift
-  "$@" >"$work/rate" &
-  local runner=$!
-  while kill -0 "$runner" 2>/dev/null; do
+sample_peak_rss() { # records the peak resident memory of a process in a file until killed
+  local pid=$1 file=$2 peak=0 sample
+  while true; do
     sample=$(rss_kib "$pid")
-    ((sample > peak)) && peak=$sample
+    ((sample > peak)) && peak=$sample && echo "$peak" >"$file"
     sleep 0.5
   done
-  wait "$runner"
-  echo "$peak"
+}
+# One run on a path: both servers in turns, the first to go changing with every slice. Prints the
+# mean rates of kalvor and nginx.
+run_both() {
+  local path=$1 kalvor_sum=0 nginx_sum=0 slices=$(((duration + slice - 1) / slice)) i k n
+  for ((i = 0; i < slices; i++)); do
+    if ((i % 2 == 0)); then
+      k=$(rate "http://127.0.0.1:$kalvor_port$path")
+      n=$(rate "http://127.0.0.1:$nginx_port$path")
+    else
+      n=$(rate "http://127.0.0.1:$nginx_port$path")
+      k=$(rate "http://127.0.0.1:$kalvor_port$path")
+    fi
+    kalvor_sum=$(awk -v a="$kalvor_sum" -v b="$k" 'BEGIN {print a + b}')
+    nginx_sum=$(awk -v a="$nginx_sum" -v b="$n" 'BEGIN {print a + b}')
+  done
+  awk -v a="$kalvor_sum" -v b="$nginx_sum" -v n="$slices" 'BEGIN {print a / n, b / n}'
 }
 
 kalvor_idle=$(rss_kib "$kalvor_pid")
 nginx_idle=$(rss_kib "$nginx_master")
-printf '\n%-34s %12s %12s %8s\n' "requests per second ($connections connections)" kalvor nginx ratio
-declare -A kalvor_peak nginx_peak
+echo "0" >"$work/kalvor.peak"
+echo "0" >"$work/nginx.peak"
+sample_peak_rss "$kalvor_pid" "$work/kalvor.peak" &
+pids+=($!)
+sample_peak_rss "$nginx_master" "$work/nginx.peak" &
+pids+=($!)
+
+printf '\n%-30s %9s %9s %7s   %-16s %s\n' "requests per second ($connections conn.)" kalvor nginx ratio \
+  "ratio per run" spread
 for row in "start page|/" "largest asset|/$largest" "client route|/templates/7/edit" "proxied /api/|/api/templates/"; do
   name=${row%%|*}
   path=${row#*|}
-  kalvor_peak[$name]=$(peak_rss_during "$kalvor_pid" rate "http://127.0.0.1:$kalvor_port$path")
-  k=$(cat "$work/rate")
-  nginx_peak[$name]=$(peak_rss_during "$nginx_master" rate "http://127.0.0.1:$nginx_port$path")
-  n=$(cat "$work/rate")
-  printf '%-34s %12.0f %12.0f %8.2f\n' "$name" "$k" "$n" "$(awk -v a="$k" -v b="$n" 'BEGIN {print a / b}')"
+  kalvor_total=0 nginx_total=0 ratios=()
+  for ((run = 0; run < runs; run++)); do
+    read -r k n <<<"$(run_both "$path")"
+    kalvor_total=$(awk -v a="$kalvor_total" -v b="$k" 'BEGIN {print a + b}')
+    nginx_total=$(awk -v a="$nginx_total" -v b="$n" 'BEGIN {print a + b}')
+    ratios+=("$(awk -v a="$k" -v b="$n" 'BEGIN {printf "%.2f", a / b}')")
+  done
+  spread=$(printf '%s\n' "${ratios[@]}" | sort -n | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.2f-%.2f", lo, hi}')
+  printf '%-30s %9.0f %9.0f %7.2f   %-16s %s\n' "$name" "$(awk -v a="$kalvor_total" -v r="$runs" 'BEGIN {print a / r}')" \
+    "$(awk -v a="$nginx_total" -v r="$runs" 'BEGIN {print a / r}')" \
+    "$(awk -v a="$kalvor_total" -v b="$nginx_total" 'BEGIN {print a / b}')" "${ratios[*]}" "$spread"
 done
 mib() { awk -v k="$1" 'BEGIN {print k / 1024}'; }
-max_of() { local m=0; for v in "$@"; do ((v > m)) && m=$v; done; echo "$m"; }
-kalvor_load=$(max_of "${kalvor_peak[@]}")
-nginx_load=$(max_of "${nginx_peak[@]}")
-printf '\n%-34s %12s %12s\n' "resident memory (MiB)" kalvor nginx
-printf '%-34s %12.1f %12.1f\n' "idle" "$(mib "$kalvor_idle")" "$(mib "$nginx_idle")"
-printf '%-34s %12.1f %12.1f\n' "under load (peak)" "$(mib "$kalvor_load")" "$(mib "$nginx_load")"
+printf '\n%-30s %9s %9s\n' "resident memory (MiB)" kalvor nginx
+printf '%-30s %9.1f %9.1f\n' "idle" "$(mib "$kalvor_idle")" "$(mib "$nginx_idle")"
+printf '%-30s %9.1f %9.1f\n' "under load (peak)" "$(mib "$(cat "$work/kalvor.peak")")" "$(mib "$(cat "$work/nginx.peak")")"
 echo
-echo "goals: static rows >= 1.00, proxied row >= 0.90, kalvor idle memory < 8 MiB"
+echo "goals: static rows >= 1.00, proxied row >= 0.90 in every run, kalvor idle memory < 8 MiB"
