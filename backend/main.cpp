@@ -33,8 +33,7 @@ std::string read_password_line() {
   const bool terminal = platform::set_terminal_echo(false);
   if (terminal)
     std::cerr << "New administrator password: " << std::flush;
-  std::string password;
-  std::getline(std::cin, password);
+  std::string password = platform::read_standard_input_line();
   if (terminal) {
     platform::set_terminal_echo(true);
     std::cerr << "\n";
@@ -91,10 +90,8 @@ int serve(const Options &options) {
     apply_seed(store, *seed);
     std::cerr << "applied the seed " << *options.seed << " to the new database\n";
   }
-  const char *environment_password = std::getenv("KALVOR_ADMIN_PASSWORD");
-  auto note = ensure_admin_password(
-      store, environment_password ? std::optional<std::string>(environment_password) : std::nullopt,
-      password_file_for(options.db));
+  auto note = ensure_admin_password(store, platform::environment_variable("KALVOR_ADMIN_PASSWORD"),
+                                    password_file_for(options.db));
   if (note)
     std::cerr << *note << "\n";
 

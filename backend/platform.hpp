@@ -21,6 +21,12 @@ std::string default_database_path();
 // letting a second backend share the port. Throws boost::system::system_error.
 void allow_port_rebinding(boost::asio::ip::tcp::acceptor &acceptor);
 
+// An environment variable's value in UTF-8; nothing when it is not set.
+std::optional<std::string> environment_variable(const char *name);
+
+// One line of standard input in UTF-8, without its line feed.
+std::string read_standard_input_line();
+
 // Turns the echo of typed characters on standard input on or off. False when standard input is
 // no terminal, and nothing was changed.
 bool set_terminal_echo(bool on);

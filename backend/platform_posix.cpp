@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -86,6 +87,17 @@ std::string default_database_path() { return "data/kalvor.db"; }
 
 void allow_port_rebinding(boost::asio::ip::tcp::acceptor &acceptor) {
   acceptor.set_option(boost::asio::socket_base::reuse_address(true));
+}
+
+std::optional<std::string> environment_variable(const char *name) {
+  const char *value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::string read_standard_input_line() {
+  std::string line;
+  std::getline(std::cin, line);
+  return line;
 }
 
 bool set_terminal_echo(bool on) {

@@ -8,6 +8,7 @@
 #include <sddl.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -25,6 +26,17 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 struct LocalFreer {
   void operator()(void *memory) const { LocalFree(memory); }
 };
+
+std::string utf8(std::wstring_view text) {
+  if (text.empty())
+    return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
 
 std::string last_error_text() {
   const DWORD code = GetLastError();
@@ -159,6 +171,32 @@ void allow_port_rebinding(boost::asio::ip::tcp::acceptor &acceptor) {
   using exclusive_address_use =
       boost::asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
   acceptor.set_option(exclusive_address_use(true));
+}
+
+// The narrow environment is in the ANSI code page, which cannot hold every character.
+std::optional<std::string> environment_variable(const char *name) {
+  const std::wstring wide_name = fs::path(name).wstring();
+  const wchar_t *value = _wgetenv(wide_name.c_str());
+  return value ? std::optional<std::string>(utf8(value)) : std::nullopt;
+}
+
+// A console delivers its input in the console's code page through the narrow streams, so a
+// console is read in UTF-16 instead; a pipe or a file gives its bytes as they are.
+std::string read_standard_input_line() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode)) {
+    std::string line;
+    std::getline(std::cin, line);
+    return line;
+  }
+  std::wstring line;
+  wchar_t typed = 0;
+  DWORD read = 0;
+  while (ReadConsoleW(input, &typed, 1, &read, nullptr) && read == 1 && typed != L'\n')
+    if (typed != L'\r')
+      line.push_back(typed);
+  return utf8(line);
 }
 
 bool set_terminal_echo(bool on) {

@@ -183,7 +183,10 @@ class Smoke:
             expect(body == (self.dist / asset).read_bytes(), f"{asset}: other bytes")
 
     def answers_client_routes_with_the_start_page(self):
-        for path in ("/templates/7/edit", "/assets/missing.js"):
+        # The tree's names have forward slashes only: a backslash names no file, as on Linux.
+        page = (self.dist / "index.html").read_text()
+        asset = re.search(r'/assets/([^"]+\.js)"', page).group(1)
+        for path in ("/templates/7/edit", "/assets/missing.js", "/assets%5C" + asset):
             status, headers, body = request(self.server_port, "GET", path)
             expect(status == 200 and headers["Content-Type"] == "text/html; charset=utf-8",
                    f"{path}: {status} {headers['Content-Type']}")
@@ -238,6 +241,24 @@ class Smoke:
         expect(status == 415, f"status {status} {body!r}")
         expect("no soffice found" in self.backend.text(), "the backend did not say so at start")
 
+    def takes_the_first_password_from_the_environment(self):
+        # Cyrillic, which the system's narrow environment of a Russian Windows would garble.
+        password = "пароль лаборатории"
+        store = self.work / "elsewhere" / "kalvor.db"
+        port = free_port()
+        backend = Program(self.work / "backend-elsewhere.log",
+                          [windows_path(self.programs / "kalvor-backend.exe"),
+                           "--listen", f"127.0.0.1:{port}", "--db", windows_path(store)],
+                          {"KALVOR_ADMIN_PASSWORD": password})
+        try:
+            backend.wait_for_log(r"kalvor-backend listening on ")
+            status, _, body = send_json(port, "POST", "/auth/login", {"password": password})
+            expect(status == 200, f"login: {status} {body!r}")
+            expect(store.is_file(), f"no store at --db {store}")
+            expect(not (store.parent / "admin-password.txt").exists(), "a password was generated")
+        finally:
+            backend.interrupt()
+
     def ctrl_c_stops_both_programs(self):
         server_status, backend_status = self.stop()
         # The server has no handler of its own: Windows ends it with STATUS_CONTROL_C_EXIT, wine
@@ -281,6 +302,7 @@ def main() -> int:
         smoke.logs_in_with_the_generated_password,
         smoke.makes_a_protocol_that_openpyxl_reads,
         smoke.refuses_xls_without_libreoffice,
+        smoke.takes_the_first_password_from_the_environment,
         smoke.ctrl_c_stops_both_programs,
         smoke.sets_the_administrator_password_from_standard_input,
         smoke.a_second_start_keeps_the_data,
