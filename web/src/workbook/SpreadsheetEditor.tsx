@@ -99,6 +99,7 @@ export function SpreadsheetEditor({
       revision={engine.revision}
       isCalculating={engine.isCalculating}
       baseData={baseData}
+      isLoaded={isLoaded}
       mergedCells={mergedCells}
       save={save}
       manualSave={manualSave}

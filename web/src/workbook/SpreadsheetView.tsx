@@ -17,6 +17,8 @@ interface SpreadsheetViewProps {
   isCalculating: boolean;
   /** What the report sheet's modification marks compare against. */
   baseData: WorkbookData;
+  /** The workbook has loaded: its values are read at once, not after the recalculation settles. */
+  isLoaded: boolean;
   mergedCells: MergedRange[];
   save: SheetsAutoSave;
   manualSave: () => Promise<boolean>;
@@ -30,21 +32,26 @@ interface SpreadsheetViewProps {
 const NO_MERGED: MergedRange[] = [];
 
 // Each sheet's cell data is read once per revision and set of widths; every cell drawn reads it.
-function useSheetCellData(context: GridContext, revision: number, baseData: WorkbookData) {
+function useSheetCellData(
+  context: GridContext,
+  revision: number,
+  isLoaded: boolean,
+  baseData: WorkbookData,
+) {
   const { store, engine } = context;
   const reportWidths = useGridSelector(store, (state) => state.widths.report);
   const calculationWidths = useGridSelector(store, (state) => state.widths.calculations);
   const templateContent = useMemo(() => templateContentOf(baseData.L), [baseData]);
   const report = useMemo(
     () => computeSheetCellData("L", reportWidths, engine, templateContent),
-    // The revision tells that the engine's values may have changed.
+    // The revision and the end of loading tell that the engine's values may have changed.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [engine, reportWidths, templateContent, revision],
+    [engine, reportWidths, templateContent, revision, isLoaded],
   );
   const calculations = useMemo(
     () => computeSheetCellData("R", calculationWidths, engine, null),
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [engine, calculationWidths, revision],
+    [engine, calculationWidths, revision, isLoaded],
   );
   return { report, calculations };
 }
@@ -63,6 +70,7 @@ export function SpreadsheetView({
   revision,
   isCalculating,
   baseData,
+  isLoaded,
   mergedCells,
   save,
   manualSave,
@@ -74,7 +82,7 @@ export function SpreadsheetView({
 }: SpreadsheetViewProps) {
   const row = useRef<HTMLDivElement>(null);
   const ratio = useGridSelector(context.store, (state) => state.ratio);
-  const cellData = useSheetCellData(context, revision, baseData);
+  const cellData = useSheetCellData(context, revision, isLoaded, baseData);
   useCopyMarkLifetime(context);
   useEffect(() => context.store.update({ mergedCells }), [context, mergedCells]);
   useEditedReport(context, savedEditCount, onEditedChange);
