@@ -13,7 +13,7 @@ export function nearestCaret(prefixWidths: number[], x: number): number {
 let measuringContext: CanvasRenderingContext2D | null | undefined;
 
 /** Prefix widths of an input's text, measured in the input's own font. */
-export function measurePrefixWidths(input: HTMLInputElement): number[] {
+function measurePrefixWidths(input: HTMLInputElement): number[] {
   measuringContext ??= document.createElement("canvas").getContext("2d");
   const context = measuringContext;
   const text = input.value;

@@ -32,7 +32,7 @@ export function nextContentColumns(texts: string[]): number[] {
   return next;
 }
 
-export function availableWidth(widths: number[], col: number, nextContentCol: number): number {
+function availableWidth(widths: number[], col: number, nextContentCol: number): number {
   let sum = 0;
   for (let c = col; c < nextContentCol; c++) sum += widths[c];
   return sum;

@@ -1,4 +1,4 @@
-import type { EngineSheet, SheetType } from "@/engine";
+import type { EngineSheet } from "@/engine";
 
 export const ROWS = 150;
 export const COLS = 26;
@@ -13,8 +13,6 @@ export const MIN_DIVIDER_RATIO = 0.2;
 export const MAX_DIVIDER_RATIO = 0.8;
 export const COPY_MARK_LIFETIME_MS = 30_000;
 export const AUTOSAVE_DELAY_MS = 4000;
-
-export const SHEET_TYPES: SheetType[] = ["report", "calculations"];
 
 export const ENGINE_SHEETS: EngineSheet[] = [
   { name: "L", rows: ROWS, cols: COLS },

@@ -61,7 +61,7 @@ export const NOT_EDITING: EditingState = {
   caretAt: null,
 };
 
-export function initialGridState(): GridState {
+function initialGridState(): GridState {
   return {
     activeSheet: "report",
     selected: null,
