@@ -347,3 +347,11 @@ test("texts run over empty neighbours; columns and the divider resize within the
   await page.mouse.up();
   await expect(divider).toHaveAttribute("aria-valuenow", "20");
 });
+
+test("an editor address of a template that does not exist leads to the list", async ({ page }) => {
+  await page.goto("/templates/999999/edit");
+  await expect(page).toHaveURL(/\/templates$/);
+  // The address was replaced, so Back does not return to it.
+  await page.goBack();
+  await expect(page).not.toHaveURL(/\/edit$/);
+});
