@@ -9,15 +9,19 @@ interface StoredElement {
 }
 
 let templateCount = 0;
+const created: string[] = [];
 
-// Each test designs a template of its own, so tests sharing a worker's database do not meet.
+// Each test designs a template of its own, so tests sharing a worker's database do not meet;
+// it is deleted afterwards, so that other tests' catalogue stays as short as they expect.
 async function createTemplate(request: APIRequestContext, title: string): Promise<string> {
   templateCount += 1;
   const response = await request.post("/api/templates/", {
     data: { name: `${title} ${Date.now()}-${templateCount}`, elements: {} },
   });
   expect(response.status()).toBe(201);
-  return ((await response.json()) as { id: string }).id;
+  const { id } = (await response.json()) as { id: string };
+  created.push(id);
+  return id;
 }
 
 async function storedElements(request: APIRequestContext, id: string): Promise<StoredElement[]> {
@@ -102,6 +106,12 @@ async function dragBy(page: Page, from: { x: number; y: number }, dx: number, dy
 
 // Every saved state waits out the 2-second save delay.
 test.describe.configure({ timeout: 90_000 });
+
+test.afterEach(async ({ page }) => {
+  for (const id of created.splice(0)) {
+    expect((await page.request.delete(`/api/templates/${id}`)).ok()).toBe(true);
+  }
+});
 
 test.beforeEach(async ({ page }) => {
   await page.setViewportSize({ width: 1600, height: 1000 });
