@@ -2,7 +2,7 @@
 # Builds the libraries both Windows programs link statically — zlib, libzip, pugixml, OpenSSL and
 # SQLite — from Debian's signed source packages with the mingw-w64 toolchain, into
 # build/windows/deps/<package>_<version>-<recipe>/. A library already built from the same source
-# version by the same recipe (this file) is kept, so only the first run pays for the builds.
+# version by the same recipe is kept, so only the first run pays for the builds.
 # Prints the folders, one per line, as NAME=FOLDER for scripts/build-windows.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,15 +10,17 @@ deps="$root/build/windows/deps"
 sources="$root/build/windows/sources"
 host=x86_64-w64-mingw32
 jobs=8
-recipe=$(sha256sum "$0" | cut -c1-8)
+# The recipe: this file, the toolchain file and the compiler's version.
+recipe=$({ cat "$0" "$root/cmake/mingw-w64.cmake"; "$host-gcc-posix" -dumpfullversion; } |
+  sha256sum | cut -c1-8)
 mkdir -p "$deps" "$sources"
 
 log() { echo "windows deps: $*" >&2; }
 
-# The version apt-get source would fetch, e.g. 1.2.13.dfsg-1.
+# The newest source version apt knows, e.g. 1:1.2.13.dfsg-1, as apt-get source would fetch it.
 source_version() {
   local version
-  version=$(apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2; exit}')
+  version=$(apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -n1)
   [[ -n $version ]] || {
     log "no source package '$1': is the deb-src entry of scripts/build-windows.sh in place?"
     exit 1
@@ -48,7 +50,7 @@ dependency() {
   if [[ ! -f $prefix/.built ]]; then
     started=$SECONDS
     log "building $package $version"
-    rm -rf "$prefix"
+    rm -rf "$deps/${package}_"* # builds of other versions or recipes
     "build_$name" "$(unpack_source "$package" "$version")" "$prefix" >"$sources/$name.log" 2>&1 ||
       { log "building $package failed; the last lines of $sources/$name.log:"; tail -n 30 "$sources/$name.log" >&2; exit 1; }
     touch "$prefix/.built"

@@ -87,11 +87,15 @@ ln -sfn /usr/include/boost "$out/boost-include/boost"
 roots="${dep[zlib]};${dep[libzip]};${dep[pugixml]};${dep[openssl]};${dep[sqlite]}"
 export PKG_CONFIG_LIBDIR="${dep[libzip]}/lib/pkgconfig"
 export PKG_CONFIG_PATH=""
-cmake -G Ninja -S . -B "$out/build" \
+# CMake keeps the libraries it found; libraries built anew are looked up afresh.
+fresh=()
+[[ $(cat "$out/build/deps-roots" 2>/dev/null) == "$roots" ]] || fresh=(--fresh)
+cmake "${fresh[@]}" -G Ninja -S . -B "$out/build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_FIND_ROOT_PATH="$roots" -DOPENSSL_ROOT_DIR="${dep[openssl]}" \
   -DKALVOR_BOOST_INCLUDE_DIR="$out/boost-include" -DKALVOR_EMBED_TREE_EXECUTABLE="$embed_tree" \
   -DKALVOR_TESTS=OFF -DKALVOR_BUILD_WEB=OFF -DKALVOR_WEB_DIST="$out/dist"
+echo "$roots" >"$out/build/deps-roots"
 cmake --build "$out/build" -j 8 --target kalvor kalvor-backend
 
 echo "built $out/build/bin/kalvor.exe and kalvor-backend.exe in $((SECONDS - started)) s"
