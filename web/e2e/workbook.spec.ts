@@ -355,3 +355,24 @@ test("an editor address of a template that does not exist leads to the list", as
   await page.goBack();
   await expect(page).not.toHaveURL(/\/edit$/);
 });
+
+test("a file the backend cannot read leaves the grid as it was and says so", async ({ page }) => {
+  const id = await createTemplate(page.request, "Битый файл");
+  await openEditor(page, id);
+  await uploadFile(page, SCALES_FILE);
+  await expect(cell(page, "L", "B1")).toHaveText("ПРОТОКОЛ ПОВЕРКИ № 0982/24");
+
+  await page.getByRole("button", { name: "Шаблон", exact: true }).click();
+  await page.getByLabel("Excel файл шаблона").setInputFiles({
+    name: "broken.xlsx",
+    mimeType: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+    buffer: Buffer.from("это не Excel"),
+  });
+  await expect(page.locator('[data-toast-type="error"]')).toHaveText(
+    "Ошибка при загрузке Excel файла на сервер",
+  );
+  await expect(page.getByRole("button", { name: "Заменить файл" })).toBeEnabled();
+  await expect(page.getByText("vesy_xw.xlsx")).toBeVisible();
+  await page.keyboard.press("Escape");
+  await expect(cell(page, "L", "B1")).toHaveText("ПРОТОКОЛ ПОВЕРКИ № 0982/24");
+});
