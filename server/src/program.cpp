@@ -14,6 +14,7 @@
 #include "proxy_settings.hpp"
 #include "sendable_files.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -26,6 +27,10 @@ std::optional<std::string> environment_variable(const char *name) {
     return std::string(value);
   return std::nullopt;
 }
+
+// Half the cores: the backend, mostly on the same machine, needs the others, and on a busy
+// machine threads beyond the cores that are free only add switches between them.
+unsigned event_loop_count() { return std::max(1u, (std::thread::hardware_concurrency() + 1) / 2); }
 
 } // namespace
 
@@ -43,7 +48,7 @@ int run_program(const std::string &program, std::span<const std::string> args) {
     return 1;
   }
 
-  IoPool loops(std::thread::hardware_concurrency());
+  IoPool loops(event_loop_count());
   ApiForwarder forwarder(std::get<BackendUrl>(std::move(parsed_url)),
                          ProxySettings::from_environment(environment_variable), loops.loops());
 
