@@ -48,7 +48,7 @@ void reset_peak(pid_t pid) { std::ofstream("/proc/" + std::to_string(pid) + "/cl
 class MemoryTest : public ::testing::Test {
 protected:
   MemoryTest() {
-    // Freed blocks held back to catch late uses would count as resident.
+    // Freed blocks held back to catch late uses would count in the peaks.
     const char *options = std::getenv("ASAN_OPTIONS");
     environment_["ASAN_OPTIONS"] = std::string(options ? options : "") + ":quarantine_size_mb=0";
     environment_["KALVOR_ADMIN_PASSWORD"] = "пароль";
@@ -120,9 +120,10 @@ TEST_F(MemoryTest, AProtocolRequestTakesAtMostTenTimesItsBodyAndGivesItBack) {
     });
   for (auto &client : clients)
     client.join();
-  if (sanitized)
-    GTEST_SKIP() << "AddressSanitizer's allocator keeps freed memory to itself";
-  EXPECT_LT(resident(backend.pid()), before + 2 * largest.size());
+  // AddressSanitizer's allocator keeps freed blocks in caches of each thread, so only a build
+  // without it shows what the program itself gives back.
+  if (!sanitized)
+    EXPECT_LT(resident(backend.pid()), before + 2 * largest.size());
 }
 
 std::string workbook_of_cells(int cells) {
