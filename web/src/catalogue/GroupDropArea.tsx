@@ -1,6 +1,7 @@
 import { useDroppable } from "@dnd-kit/core";
 import type { Template } from "@/api/templateConversion";
 import { cn } from "@/ui/cn";
+import { CARD_GRID } from "./cardGrid";
 import { DraggableTemplateCard } from "./DraggableTemplateCard";
 import type { TemplateCardActions } from "./TemplateCard";
 
@@ -46,10 +47,7 @@ export function GroupDropArea({
     );
   }
   return (
-    <div
-      ref={setNodeRef}
-      className="grid grid-cols-1 gap-4 sm:grid-cols-2 md:grid-cols-3 lg:grid-cols-4 xl:grid-cols-5 2xl:grid-cols-6"
-    >
+    <div ref={setNodeRef} className={CARD_GRID}>
       {cards.map((template) => (
         <DraggableTemplateCard
           key={template.id}

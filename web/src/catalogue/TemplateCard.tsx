@@ -1,11 +1,12 @@
+import { PopoverAnchor } from "@radix-ui/react-popover";
 import { Check, Copy, MoreVertical, Pencil, Trash2 } from "lucide-react";
-import { memo, useMemo, useState, type MouseEvent } from "react";
+import { memo, useMemo, useRef, useState, type MouseEvent } from "react";
 import { Link } from "react-router-dom";
 import type { Template } from "@/api/templateConversion";
 import { Button } from "@/ui/button";
 import { Card } from "@/ui/card";
 import { cn } from "@/ui/cn";
-import { Popover, PopoverContent, PopoverTrigger } from "@/ui/popover";
+import { Popover, PopoverContent } from "@/ui/popover";
 import { attributeChips, type AttributeChip } from "./attributeChips";
 import { protocolPath } from "./protocolPath";
 
@@ -42,47 +43,74 @@ function ChipBox({ chip }: { chip: AttributeChip }) {
   );
 }
 
+// The menu's popover is mounted only while open: a thousand cards each holding one cost more to
+// draw than all their other parts.
 function CardMenu({ template, actions }: { template: Template; actions: TemplateCardActions }) {
   const [open, setOpen] = useState(false);
+  const button = useRef<HTMLButtonElement>(null);
   const run = (action: (id: string) => void) => (event: MouseEvent) => {
     event.stopPropagation();
     setOpen(false);
     action(template.id);
   };
   const entry = "flex w-full items-center gap-2 rounded-sm px-2 py-1.5 text-sm hover:bg-accent";
+  const label = `Действия с шаблоном ${template.name}`;
   return (
-    <Popover open={open} onOpenChange={setOpen}>
-      <PopoverTrigger asChild>
-        <Button
-          variant="ghost"
-          size="icon"
-          className="absolute right-1 top-1 h-7 w-7 opacity-0 focus-visible:opacity-100 group-hover:opacity-100 data-[state=open]:opacity-100"
-          aria-label={`Действия с шаблоном ${template.name}`}
-          onClick={stop}
-        >
-          <MoreVertical />
-        </Button>
-      </PopoverTrigger>
-      <PopoverContent align="end" className="w-48 p-1" onClick={stop}>
-        <div role="menu" aria-label={`Действия с шаблоном ${template.name}`}>
-          <button type="button" role="menuitem" className={entry} onClick={run(actions.onEdit)}>
-            <Pencil className="h-4 w-4" /> Редактировать
-          </button>
-          <button type="button" role="menuitem" className={entry} onClick={run(actions.onCopy)}>
-            <Copy className="h-4 w-4" /> Копировать
-          </button>
-          <div role="separator" className="my-1 h-px bg-border" />
-          <button
-            type="button"
-            role="menuitem"
-            className={cn(entry, "text-destructive hover:bg-destructive/10")}
-            onClick={run(actions.onDelete)}
+    <>
+      <Button
+        ref={button}
+        variant="ghost"
+        size="icon"
+        className={cn(
+          "absolute right-1 top-1 h-7 w-7 opacity-0 focus-visible:opacity-100 group-hover:opacity-100",
+          open && "opacity-100",
+        )}
+        aria-label={label}
+        aria-haspopup="menu"
+        aria-expanded={open}
+        onClick={(event) => {
+          event.stopPropagation();
+          setOpen((current) => !current);
+        }}
+      >
+        <MoreVertical />
+      </Button>
+      {open && (
+        <Popover open onOpenChange={setOpen}>
+          <PopoverAnchor virtualRef={button} />
+          <PopoverContent
+            align="end"
+            className="w-48 p-1"
+            onClick={stop}
+            onCloseAutoFocus={(event) => {
+              event.preventDefault();
+              button.current?.focus();
+            }}
+            onInteractOutside={(event) => {
+              if (button.current?.contains(event.target as Node)) event.preventDefault();
+            }}
           >
-            <Trash2 className="h-4 w-4" /> Удалить
-          </button>
-        </div>
-      </PopoverContent>
-    </Popover>
+            <div role="menu" aria-label={label}>
+              <button type="button" role="menuitem" className={entry} onClick={run(actions.onEdit)}>
+                <Pencil className="h-4 w-4" /> Редактировать
+              </button>
+              <button type="button" role="menuitem" className={entry} onClick={run(actions.onCopy)}>
+                <Copy className="h-4 w-4" /> Копировать
+              </button>
+              <div role="separator" className="my-1 h-px bg-border" />
+              <button
+                type="button"
+                role="menuitem"
+                className={cn(entry, "text-destructive hover:bg-destructive/10")}
+                onClick={run(actions.onDelete)}
+              >
+                <Trash2 className="h-4 w-4" /> Удалить
+              </button>
+            </div>
+          </PopoverContent>
+        </Popover>
+      )}
+    </>
   );
 }
 

@@ -17,6 +17,8 @@ import { cn } from "@/ui/cn";
 import { Popover, PopoverContent, PopoverTrigger } from "@/ui/popover";
 import { sectionKeyOf } from "./groupKey";
 import { GroupDropArea } from "./GroupDropArea";
+import { CARD_GRID } from "./cardGrid";
+import { PlainTemplateCard } from "./PlainTemplateCard";
 import type { TemplateCardActions } from "./TemplateCard";
 import { useNearViewport } from "./useNearViewport";
 
@@ -45,15 +47,19 @@ interface TemplateGroupProps {
   initiallyNear?: boolean;
 }
 
-// Frames of the cards' size, so that the page keeps its length while cards far away are not drawn.
-const CardFrames = memo(function CardFrames({ count }: { count: number }) {
+// A section far from the window is only passed by, not read or dragged in: its cards are drawn
+// plain, without the drag and drop hooks, menus and chips that cost most of a card's drawing.
+const PlainCards = memo(function PlainCards({
+  cards,
+  selectionMode,
+}: {
+  cards: readonly Template[];
+  selectionMode: boolean;
+}) {
   return (
-    <div
-      aria-hidden
-      className="grid grid-cols-1 gap-4 sm:grid-cols-2 md:grid-cols-3 lg:grid-cols-4 xl:grid-cols-5 2xl:grid-cols-6"
-    >
-      {Array.from({ length: count }, (_, index) => (
-        <div key={index} className="min-h-[160px] rounded-lg border bg-card" />
+    <div className={CARD_GRID}>
+      {cards.map((template) => (
+        <PlainTemplateCard key={template.id} template={template} selectionMode={selectionMode} />
       ))}
     </div>
   );
@@ -179,7 +185,7 @@ export const TemplateGroup = memo(function TemplateGroup({
             <p className="text-sm">Попробуйте изменить фильтры</p>
           </div>
         ) : !near && cards.length > 0 ? (
-          <CardFrames count={cards.length} />
+          <PlainCards cards={cards} selectionMode={selectionMode} />
         ) : (
           <GroupDropArea
             id={sectionKeyOf(groupId)}
