@@ -282,6 +282,23 @@ describe("live field", () => {
     expect(changes).toHaveBeenLastCalledWith({ standardIds: [], standardNames: [] });
     expect(screen.getByText("Эталоны не выбраны")).toBeInTheDocument();
   });
+  it("hands the focus back to its button whenever the picker closes", async () => {
+    renderLive(standardsElement, field());
+    const configure = screen.getByRole("button", { name: "Настроить" });
+    await userEvent.click(configure);
+    const picker = await screen.findByRole("dialog", { name: /Измерительные эталоны/ });
+    await userEvent.click(within(picker).getByRole("button", { name: "Закрыть" }));
+    await waitFor(() => expect(configure).toHaveFocus());
+
+    await userEvent.click(configure);
+    await screen.findByRole("dialog", { name: /Измерительные эталоны/ });
+    await userEvent.keyboard("{Escape}");
+    await waitFor(() => expect(configure).toHaveFocus());
+
+    await userEvent.click(configure);
+    await userEvent.click(await screen.findByRole("button", { name: "Сохранить" }));
+    await waitFor(() => expect(configure).toHaveFocus());
+  });
 });
 
 describe("editor", () => {

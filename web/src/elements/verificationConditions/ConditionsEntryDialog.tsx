@@ -4,6 +4,7 @@ import { Button } from "@/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/ui/dialog";
 import { Input } from "@/ui/input";
 import { Label } from "@/ui/label";
+import { useFocusReturn } from "../useFocusReturn";
 import { shortRussianDate } from "./conditionDates";
 
 interface ConditionsEntryDialogProps {
@@ -101,9 +102,10 @@ export function ConditionsEntryDialog({
   saving,
   onSave,
 }: ConditionsEntryDialogProps) {
+  const focusReturn = useFocusReturn();
   return (
     <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent className="max-w-sm">
+      <DialogContent className="max-w-sm" closeLabel="Закрыть" {...focusReturn}>
         <DialogHeader>
           <DialogTitle>Условия поверки</DialogTitle>
           <DialogDescription>

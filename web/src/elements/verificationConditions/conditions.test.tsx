@@ -209,6 +209,25 @@ describe("live field", () => {
     expect(screen.getByRole("textbox", { name: "Температура (°C)" })).toHaveValue("19");
   });
 
+  it("hands the focus back to its button when the entry dialog closes", async () => {
+    startBackend();
+    renderLive(kind, block(), { date: "2025-03-05", conditions: {} });
+    const configure = await screen.findByRole("button", { name: "Настроить" });
+    await userEvent.click(configure);
+    const dialog = screen.getByRole("dialog", { name: "Условия поверки" });
+    await userEvent.click(within(dialog).getByRole("button", { name: "Закрыть" }));
+    await waitFor(() => expect(configure).toHaveFocus());
+
+    await userEvent.click(configure);
+    await userEvent.click(screen.getByRole("button", { name: "Отмена" }));
+    await waitFor(() => expect(configure).toHaveFocus());
+
+    await userEvent.click(configure);
+    await userEvent.click(screen.getByRole("button", { name: "Сохранить" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await waitFor(() => expect(configure).toHaveFocus());
+  });
+
   it("asks for a laboratory when none is chosen, and waits while its data loads", async () => {
     startBackend();
     renderLive(kind, block({ selectedLaboratoryId: undefined }));
