@@ -1,5 +1,6 @@
 import { ElementCaption } from "../ElementCaption";
 import type { ElementPreviewProps } from "../registry";
+import { numberedButtonName } from "./buttonCaption";
 import { buttonLook } from "./buttonLooks";
 
 export function ButtonGroupPreview({ config }: ElementPreviewProps) {
@@ -15,7 +16,7 @@ export function ButtonGroupPreview({ config }: ElementPreviewProps) {
         <div className="flex flex-wrap gap-2">
           {options.map((option, index) => (
             <span key={index} className={buttonLook(config.buttonStyle)}>
-              {option.label || `Кнопка ${index + 1}`}
+              {option.label || numberedButtonName(index)}
             </span>
           ))}
         </div>

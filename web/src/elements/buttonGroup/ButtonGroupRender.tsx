@@ -3,6 +3,7 @@ import { useId } from "react";
 import { ElementCaption } from "../ElementCaption";
 import type { ElementRenderProps } from "../registry";
 import { TargetCellsBadge } from "../TargetCellsBadge";
+import { numberedButtonName } from "./buttonCaption";
 import { buttonLook } from "./buttonLooks";
 
 export function ButtonGroupRender({ config, value, onChange }: ElementRenderProps<string>) {
@@ -27,6 +28,7 @@ export function ButtonGroupRender({ config, value, onChange }: ElementRenderProp
               key={index}
               type="button"
               aria-pressed={pressed}
+              aria-label={option.label ? undefined : numberedButtonName(index)}
               onClick={() => onChange(option.value)}
               className={buttonLook(config.buttonStyle, pressed)}
             >

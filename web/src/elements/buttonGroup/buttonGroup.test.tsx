@@ -43,7 +43,8 @@ describe("live field", () => {
   it("draws an option without caption as an empty button on the page, numbered in the preview", () => {
     const blank = group({ options: [{ value: "x", label: "" }] });
     renderLive(buttonGroupElement, blank);
-    expect(screen.getByRole("button")).toHaveTextContent("");
+    // Empty to the eye, yet a screen reader still has a name to announce.
+    expect(screen.getByRole("button", { name: "Кнопка 1" })).toHaveTextContent("");
     renderPreview(buttonGroupElement, blank);
     expect(screen.getByText("Кнопка 1")).toBeInTheDocument();
   });
