@@ -29,7 +29,14 @@ TEST_F(MalformedTest, RefusedRequestsAnswerJsonErrorsAndChangeNothing) {
     int status;
     std::map<std::string, std::string> headers = {};
   };
+  json::object many_cells;
+  for (int i = 0; i < 10001; ++i)
+    many_cells["A" + std::to_string(i + 1)] = i;
   const Case cases[] = {
+      {"POST", "/protocols/",
+       json::serialize(
+           json::object{{"cells_to_update", many_cells}, {"file_id", "1"}, {"template_id", id}}),
+       413},
       {"POST", "/templates/", "{\"name\": ", 400},
       {"POST", "/templates/", "[1, 2]", 400},
       {"POST", "/templates/", "", 400},

@@ -38,15 +38,15 @@ struct ProtocolRequest {
   std::string print_area;
 };
 
-[[noreturn]] void throw_too_many_cells(std::size_t count) {
-  throw ApiError(413, "Поле \"cells_to_update\": " + std::to_string(count) +
-                          " ячеек, допускается не больше " + std::to_string(max_cells));
+[[noreturn]] void throw_too_many_cells() {
+  throw ApiError(413, "Поле \"cells_to_update\": больше " + std::to_string(max_cells) +
+                          " ячеек, столько протокол не содержит");
 }
 
 const json::object &cells_to_update(const json::object &body) {
   const json::object &cells = required_object(body, "cells_to_update");
   if (cells.size() > max_cells)
-    throw_too_many_cells(cells.size());
+    throw_too_many_cells();
   for (const auto &[address, value] : cells)
     if (!value.is_number() && !value.is_string() && !value.is_bool() && !value.is_null())
       throw ApiError(400, "Поле \"cells_to_update\": значение ячейки " + std::string(address) +
@@ -247,8 +247,8 @@ std::string template_name(Database &db, std::int64_t id) {
 
 Response create(Store &store, const Request &request) {
   // The other fields are a few; the exact count of cells is checked once the body is read.
-  if (auto members = member_count(request.body); members > max_cells + 100)
-    throw_too_many_cells(members);
+  if (member_count(request.body) > max_cells + 100)
+    throw_too_many_cells();
   auto body = json_body(request);
   ProtocolRequest protocol = protocol_request(body);
   std::string name;
