@@ -3,14 +3,14 @@
 # start-page fallback, and /api/ forwarded to the same backend over kept-alive connections.
 # Prints requests per second for four paths, resident memory, and the ratios kalvor / nginx.
 # Each path is measured in three runs; a run gives both servers the same seconds in slices of
-# two, taken in turns, so that load from other work on the machine falls on both alike. The
+# a second, taken in turns, so that load from other work on the machine falls on both alike. The
 # ratio of each run and their spread are printed. Installs nginx and wrk when they are missing.
 # Not part of CI.
 #   bench/server.sh [seconds per server and run, default 6]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 duration=${1:-6}
-slice=2
+slice=1
 runs=3
 connections=50
 threads=4
