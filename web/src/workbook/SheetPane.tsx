@@ -21,7 +21,10 @@ import { Badge } from "@/ui/badge";
 import { cn } from "@/ui/cn";
 import type { SheetCellData } from "./cellData";
 import { ColumnHeaders } from "./ColumnHeaders";
+import { clipboardOfEvent } from "./clipboardOfEvent";
 import { activateSheet } from "./commands/activateSheet";
+import { copyCells } from "./commands/copyCells";
+import { pasteCells } from "./commands/pasteCells";
 import { runKeyCommand } from "./commands/runKeyCommand";
 import type { GridContext } from "./gridContext";
 import { cellId } from "./cellId";
@@ -163,6 +166,25 @@ function useColumnRemeasure(widths: number[], grid: React.RefObject<VariableSize
   }, [widths, grid]);
 }
 
+// The browser sends these events to the page's body when the focused sheet holds no text
+// selection, so they are taken there while this sheet has the focus.
+function useClipboardEvents(context: GridContext, sheet: SheetType) {
+  useEffect(() => {
+    const onClipboard = (event: ClipboardEvent) => {
+      if (!context.focus.hasPaneFocus(sheet) || context.store.getState().editing.active) return;
+      event.preventDefault();
+      const clipboard = clipboardOfEvent(event);
+      if (event.type === "paste") pasteCells(context, clipboard);
+      else copyCells(context, event.type === "cut", clipboard);
+    };
+    const kinds = ["copy", "cut", "paste"] as const;
+    kinds.forEach((kind) => document.addEventListener(kind, onClipboard));
+    return () => kinds.forEach((kind) => document.removeEventListener(kind, onClipboard));
+  }, [context, sheet]);
+}
+
+const CLIPBOARD_KINDS = new Set(["copy", "cut", "paste"]);
+
 const SHEET_NAMES: Record<SheetType, string> = { report: "Отчёт", calculations: "Расчёты" };
 
 export function SheetPane({ context, sheet, cellData, mergedCells, share }: SheetPaneProps) {
@@ -191,10 +213,13 @@ export function SheetPane({ context, sheet, cellData, mergedCells, share }: Shee
     const state = store.getState();
     if (state.editing.active || event.target !== event.currentTarget) return;
     const command = keyCommand(event, state.selected !== null, state.selected?.col ?? 0, COLS - 1);
-    if (!command) return;
+    // Copy, cut and paste keys are left to the browser, which answers with the events below.
+    if (!command || CLIPBOARD_KINDS.has(command.kind)) return;
     event.preventDefault();
     runKeyCommand(context, command);
   };
+
+  useClipboardEvents(context, sheet);
 
   // While a formula takes references, clicks on this pane must not make it the active sheet.
   const activate = () => {

@@ -32,13 +32,6 @@ export interface SpreadsheetEditorProps {
 const NO_DATA: WorkbookData = {};
 const NO_MERGED: MergedRange[] = [];
 
-function navigatorClipboard() {
-  return {
-    writeText: (text: string) => navigator.clipboard.writeText(text),
-    readText: () => navigator.clipboard.readText(),
-  };
-}
-
 export function SpreadsheetEditor({
   templateData = NO_DATA,
   mergedCells = NO_MERGED,
@@ -61,7 +54,6 @@ export function SpreadsheetEditor({
   const [context] = useState<GridContext>(() => ({
     store: new GridStore(),
     engine,
-    clipboard: navigatorClipboard(),
     focus: new FocusRegistry(),
   }));
   const { isLoaded, baseData } = useWorkbookLoading({

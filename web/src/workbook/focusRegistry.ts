@@ -21,6 +21,9 @@ export class FocusRegistry implements GridFocus {
     this.panes[sheet]?.focus({ preventScroll: true });
   };
 
+  hasPaneFocus = (sheet: SheetType): boolean =>
+    this.panes[sheet] !== null && document.activeElement === this.panes[sheet];
+
   isFormulaInput = (element: EventTarget | null): boolean =>
     element !== null && element === this.formulaInput;
 

@@ -10,9 +10,10 @@ export interface GridEngine {
   debouncedRecalc: () => void;
 }
 
+/** Where a copy writes and a paste reads: the clipboard of the browser's copy or paste event. */
 export interface GridClipboard {
-  writeText: (text: string) => Promise<void>;
-  readText: () => Promise<string>;
+  writeText: (text: string) => void;
+  readText: () => string;
 }
 
 /** The DOM the commands move the focus to; the components register their elements here. */
@@ -20,6 +21,8 @@ export interface GridFocus {
   registerPane: (sheet: SheetType, element: HTMLElement | null) => void;
   registerFormulaInput: (element: HTMLInputElement | null) => void;
   focusPane: (sheet: SheetType) => void;
+  /** True while the sheet itself (not an editor inside it) holds the focus. */
+  hasPaneFocus: (sheet: SheetType) => boolean;
   isFormulaInput: (element: EventTarget | null) => boolean;
   /** True while the formula bar's input holds the focus. */
   formulaBarHasFocus: () => boolean;
@@ -28,6 +31,5 @@ export interface GridFocus {
 export interface GridContext {
   store: GridStore;
   engine: GridEngine;
-  clipboard: GridClipboard;
   focus: GridFocus;
 }

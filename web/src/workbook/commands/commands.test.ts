@@ -30,19 +30,19 @@ function fakeContext() {
       updateRevision: vi.fn(),
       debouncedRecalc: vi.fn(),
     },
-    clipboard: {
-      writeText: async (text) => {
-        clipboardText = text;
-      },
-      readText: async () => clipboardText,
-    },
     focus: new FocusRegistry(),
+  };
+  const systemClipboard = {
+    writeText: (text: string) => {
+      clipboardText = text;
+    },
+    readText: () => clipboardText,
   };
   const content = (sheet: string, row: number, col: number) => cells.get(key(sheet, row, col));
   const setClipboard = (text: string) => {
     clipboardText = text;
   };
-  return { context, content, clipboard: () => clipboardText, setClipboard };
+  return { context, content, clipboard: () => clipboardText, setClipboard, systemClipboard };
 }
 
 const LEFT = { button: 0, ctrlKey: false, metaKey: false, shiftKey: false };
@@ -114,44 +114,44 @@ describe("selection by mouse", () => {
 });
 
 describe("clipboard and clearing", () => {
-  it("copies computed values, marks the cells and pastes them elsewhere", async () => {
-    const { context, content, clipboard } = fakeContext();
+  it("copies computed values, marks the cells and pastes them elsewhere", () => {
+    const { context, content, clipboard, systemClipboard } = fakeContext();
     const { engine } = context;
     engine.setCellValueWithoutRecalc("R", 0, 0, "3");
     engine.setCellValueWithoutRecalc("R", 0, 1, "x");
     cellMouseDown(context, "calculations", 0, 0, LEFT);
     cellMouseEnter(context, "calculations", 0, 1);
-    await copyCells(context, false);
+    copyCells(context, false, systemClipboard);
     expect(clipboard()).toBe("3\tx");
     expect([...state(context).copiedKeys]).toEqual(["0:0", "0:1"]);
 
     // Selected by keyboard, which keeps the marks of a copy (a mouse down would clear them).
     context.store.update({ selected: { row: 149, col: 25 } });
-    await pasteCells(context);
+    pasteCells(context, systemClipboard);
     expect(content("R", 149, 25)).toBe(3);
     expect(content("R", 149, 26)).toBeUndefined();
     expect(state(context).copied).not.toBeNull();
   });
 
-  it("empties cut cells at once and drops the marks after the paste", async () => {
-    const { context, content } = fakeContext();
+  it("empties cut cells at once and drops the marks after the paste", () => {
+    const { context, content, systemClipboard } = fakeContext();
     context.engine.setCellValueWithoutRecalc("L", 2, 2, "7");
     cellMouseDown(context, "report", 2, 2, LEFT);
-    await copyCells(context, true);
+    copyCells(context, true, systemClipboard);
     expect(content("L", 2, 2)).toBeUndefined();
     expect(state(context).copied?.isCut).toBe(true);
     cellMouseDown(context, "report", 5, 0, LEFT);
     // A mouse down clears the marks; a paste after a cut clears them too.
     expect(state(context).copied).toBeNull();
-    await pasteCells(context);
+    pasteCells(context, systemClipboard);
     expect(content("L", 5, 0)).toBe(7);
   });
 
-  it("ignores blank clipboard text", async () => {
-    const { context, content, setClipboard } = fakeContext();
+  it("ignores blank clipboard text", () => {
+    const { context, content, setClipboard, systemClipboard } = fakeContext();
     setClipboard(" \n ");
     cellMouseDown(context, "report", 0, 0, LEFT);
-    await pasteCells(context);
+    pasteCells(context, systemClipboard);
     expect(content("L", 0, 0)).toBeUndefined();
     expect(context.engine.updateRevision).not.toHaveBeenCalled();
   });

@@ -1,12 +1,16 @@
 import { SHEET_LETTERS } from "@/engine/addresses";
 import { copiedCellsText } from "../clipboardText";
 import { displayText } from "../displayText";
-import type { GridContext } from "../gridContext";
+import type { GridClipboard, GridContext } from "../gridContext";
 import { copiedKeysOf, type CopiedCells } from "../gridStore";
 import { selectedPositions } from "./selectedPositions";
 
 /** Copies (or cuts) the selected cells' computed values to the system clipboard. */
-export async function copyCells({ store, engine, clipboard }: GridContext, isCut: boolean) {
+export function copyCells(
+  { store, engine }: GridContext,
+  isCut: boolean,
+  clipboard: GridClipboard,
+): void {
   const state = store.getState();
   const positions = selectedPositions(state);
   if (positions.length === 0) return;
@@ -23,7 +27,7 @@ export async function copyCells({ store, engine, clipboard }: GridContext, isCut
   };
   store.update({ copied, copiedKeys: copiedKeysOf(copied) });
   try {
-    await clipboard.writeText(copiedCellsText(copied.data));
+    clipboard.writeText(copiedCellsText(copied.data));
     if (!isCut) return;
     for (const { row, col } of copied.data) engine.setCellValueWithoutRecalc(sheet, row, col, "");
     engine.updateRevision();

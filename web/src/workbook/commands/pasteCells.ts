@@ -1,16 +1,16 @@
 import { SHEET_LETTERS } from "@/engine/addresses";
 import { splitPastedText } from "../clipboardText";
-import type { GridContext } from "../gridContext";
+import type { GridClipboard, GridContext } from "../gridContext";
 import { COLS, ROWS } from "../gridConstants";
 import { clearCopyMarks } from "./clearCopyMarks";
 
 /** Enters the clipboard's text from the selected cell on; what falls outside the sheet is dropped. */
-export async function pasteCells(context: GridContext): Promise<void> {
-  const { store, engine, clipboard } = context;
+export function pasteCells(context: GridContext, clipboard: GridClipboard): void {
+  const { store, engine } = context;
   const { selected, activeSheet } = store.getState();
   if (!selected) return;
   try {
-    const text = await clipboard.readText();
+    const text = clipboard.readText();
     if (text.trim() === "") return;
     const sheet = SHEET_LETTERS[activeSheet];
     let entered = false;

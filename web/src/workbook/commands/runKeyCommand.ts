@@ -1,9 +1,7 @@
 import type { KeyCommand } from "../keyboardMap";
 import type { GridContext } from "../gridContext";
 import { clearCells } from "./clearCells";
-import { copyCells } from "./copyCells";
 import { moveSelection } from "./moveSelection";
-import { pasteCells } from "./pasteCells";
 import { selectAll } from "./selectAll";
 import { startEditing } from "./startEditing";
 
@@ -32,13 +30,9 @@ export function runKeyCommand(context: GridContext, command: KeyCommand): void {
       selectAll(context);
       return;
     case "copy":
-      void copyCells(context, false);
-      return;
     case "cut":
-      void copyCells(context, true);
-      return;
     case "paste":
-      void pasteCells(context);
+      // Done in the browser's own clipboard events, which follow these keys (see SheetPane).
       return;
   }
 }
