@@ -242,3 +242,66 @@ test("each kind is filled on the protocol page and writes its cells into the pro
   await expect(page.getByLabel("Дата поверки")).toHaveValue("2025-03-05");
   await expect(page.getByText("21,5 °C")).toBeVisible();
 });
+
+// The extent of a caption's words, not of its block, which always spans the field's width.
+async function textBox(locator: Locator) {
+  return locator.evaluate((node) => {
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    const { left, top, right, bottom } = range.getBoundingClientRect();
+    return { left, top, right, bottom };
+  });
+}
+
+async function box(locator: Locator) {
+  const { x, y, width, height } = (await locator.boundingBox())!;
+  return { left: x, top: y, right: x + width, bottom: y + height };
+}
+
+type Box = Awaited<ReturnType<typeof box>>;
+const overlap = (a: Box, b: Box) =>
+  a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+test("the icons in a field's corner cover neither its caption nor its input", async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  const unique = `${Date.now()}-${test.info().workerIndex}`;
+  const long = `Показание весов при поверке в нормальных условиях ${unique}`;
+  const name = `Углы ${unique}`;
+  const at = (x: number, y: number) => ({ x, y, width: 260, height: 120 });
+  await logInThroughPage(page);
+  await createTemplate(page.request, {
+    name,
+    fixture: "vesy_xw.xlsx",
+    elements: [
+      element("text", long, ["L!M1"], { required: true }, at(20, 20)),
+      element("text", "", ["L!M2"], { name: "", placeholder: "Без подписи" }, at(300, 20)),
+      element(
+        "button_group",
+        `Заключение о пригодности средства измерений ${unique}`,
+        ["L!M3"],
+        { options: [{ value: "1", label: "Годен" }] },
+        at(580, 20),
+      ),
+      element("note", `Памятка поверителю по этой методике ${unique}`, ["L!M4"], {}, at(860, 20)),
+    ],
+  });
+  await page.goto("/templates");
+  await page.getByRole("link", { name }).click();
+  await expect(page.getByRole("heading", { name: "Создание протокола" })).toBeVisible();
+
+  const corner = (cell: string) => page.getByRole("img", { name: `Целевые ячейки: L!${cell}` });
+  const autosave = page.getByRole("button", { name: "Автосохранение" });
+  const captions = [
+    { caption: page.locator("label", { hasText: long }), icons: [autosave.first(), corner("M1")] },
+    { caption: page.getByText(/^Заключение о пригодности/), icons: [corner("M3")] },
+    { caption: page.getByText(/^Памятка поверителю/), icons: [corner("M4")] },
+  ];
+  for (const { caption, icons } of captions) {
+    const words = await textBox(caption);
+    for (const icon of icons) expect(overlap(words, await box(icon))).toBe(false);
+  }
+  const bare = await box(page.getByRole("textbox", { name: "Без подписи" }));
+  for (const icon of [autosave.nth(1), corner("M2")]) {
+    expect(overlap(bare, await box(icon))).toBe(false);
+  }
+});

@@ -1,5 +1,6 @@
 import { Check } from "lucide-react";
 import { useId } from "react";
+import { CAPTION_BESIDE_ONE_ICON, liveFieldFrame } from "../cornerIcons";
 import { ElementCaption } from "../ElementCaption";
 import type { ElementRenderProps } from "../registry";
 import { TargetCellsBadge } from "../TargetCellsBadge";
@@ -11,9 +12,14 @@ export function ButtonGroupRender({ config, value, onChange }: ElementRenderProp
   const messageId = useId();
   const missing = Boolean(config.required) && !value;
   return (
-    <div className="relative h-full w-full">
+    <div className={liveFieldFrame(config.name)}>
       <TargetCellsBadge targetCells={config.targetCells} />
-      <ElementCaption id={captionId} name={config.name} required={config.required} />
+      <ElementCaption
+        id={captionId}
+        name={config.name}
+        required={config.required}
+        className={CAPTION_BESIDE_ONE_ICON}
+      />
       <div
         role="group"
         aria-labelledby={config.name ? captionId : undefined}

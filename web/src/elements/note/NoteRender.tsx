@@ -1,3 +1,4 @@
+import { CAPTION_BESIDE_ONE_ICON, liveFieldFrame } from "../cornerIcons";
 import { ElementCaption } from "../ElementCaption";
 import type { ElementRenderProps } from "../registry";
 import { TargetCellsBadge } from "../TargetCellsBadge";
@@ -5,9 +6,9 @@ import { MarkdownView } from "./MarkdownView";
 
 export function NoteRender({ config, value }: ElementRenderProps<string>) {
   return (
-    <div className="relative h-full w-full">
+    <div className={liveFieldFrame(config.name)}>
       <TargetCellsBadge targetCells={config.targetCells} />
-      <ElementCaption name={config.name} />
+      <ElementCaption name={config.name} className={CAPTION_BESIDE_ONE_ICON} />
       <MarkdownView text={config.content || value || "*Содержимое не задано...*"} />
     </div>
   );

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useId, useRef, useState } from "react";
 import { Input } from "@/ui/input";
 import { cn } from "@/ui/cn";
 import { removeStored, readStored, writeStored } from "../browserStorage";
+import { CAPTION_BESIDE_TWO_ICONS, liveFieldFrame } from "../cornerIcons";
 import { ElementCaption } from "../ElementCaption";
 import type { ElementRenderProps } from "../registry";
 import { TargetCellsBadge } from "../TargetCellsBadge";
@@ -76,12 +77,17 @@ export function TextRender({ config, value, onChange }: ElementRenderProps<strin
   const accessibleName = config.name ? undefined : config.label || config.placeholder || undefined;
 
   return (
-    <div className="relative h-full w-full">
+    <div className={liveFieldFrame(config.name)}>
       <div className="absolute right-1 top-1 z-10 flex items-center gap-1">
         {storageKey && <AutosaveSwitch on={autosave} onToggle={toggleAutosave} />}
         <TargetCellsBadge targetCells={config.targetCells} className="static" />
       </div>
-      <ElementCaption name={config.name} required={config.required} htmlFor={inputId} />
+      <ElementCaption
+        name={config.name}
+        required={config.required}
+        htmlFor={inputId}
+        className={CAPTION_BESIDE_TWO_ICONS}
+      />
       <div className="relative">
         <Input
           id={inputId}
