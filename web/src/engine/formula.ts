@@ -34,20 +34,21 @@ export const VOLATILE_FUNCTIONS: ReadonlySet<string> = new Set(["СЛУЧ", "С�
 
 export function parseFormula(body: string): ParsedFormula {
   const tokens = tokenize(body);
-  const names: { calledFunctions: string[]; namedSheets: string[] } = {
-    calledFunctions: NO_NAMES,
-    namedSheets: NO_NAMES,
-  };
+  let calledFunctions = NO_NAMES;
+  let namedSheets = NO_NAMES;
   for (const token of tokens) {
     if (token.kind === "function")
-      names.calledFunctions = withName(names.calledFunctions, token.name.toUpperCase());
+      calledFunctions = withName(calledFunctions, token.name.toUpperCase());
     else if ((token.kind === "reference" || token.kind === "range") && token.sheet !== null)
-      names.namedSheets = withName(names.namedSheets, token.sheet);
+      namedSheets = withName(namedSheets, token.sheet);
   }
+  // Plain literals of one shape: thousands are made on every load.
   try {
-    return { body, root: parseTokens(tokens), syntaxError: null, tokens, ...names };
+    const root = parseTokens(tokens);
+    return { body, root, syntaxError: null, tokens, calledFunctions, namedSheets };
   } catch (error) {
-    return { body, root: null, syntaxError: error as Error, tokens, ...names };
+    const syntaxError = error as Error;
+    return { body, root: null, syntaxError, tokens, calledFunctions, namedSheets };
   }
 }
 
@@ -69,10 +70,14 @@ function withName(list: string[], name: string): string[] {
  * condition changes.
  */
 export function unknownName(formula: ParsedFormula, context: EvaluationContext): string | null {
-  const fn = formula.calledFunctions.find((name) => !context.functions.has(name));
-  if (fn !== undefined) return `unknown function ${fn}`;
-  const sheet = formula.namedSheets.find((name) => !context.hasSheet(name));
-  return sheet === undefined ? null : `Sheet "${sheet}" not found`;
+  // Loops rather than callbacks: this runs on every evaluation of every formula.
+  for (const fn of formula.calledFunctions) {
+    if (!context.functions.has(fn)) return `unknown function ${fn}`;
+  }
+  for (const sheet of formula.namedSheets) {
+    if (!context.hasSheet(sheet)) return `Sheet "${sheet}" not found`;
+  }
+  return null;
 }
 
 const namesBySheet = new Map<string, string[]>();
@@ -117,9 +122,10 @@ export function forEachPrecedentArea(
 }
 
 export function callsVolatile(formula: ParsedFormula, functions: FunctionTable): boolean {
-  return formula.calledFunctions.some(
-    (name) => VOLATILE_FUNCTIONS.has(name) && functions.has(name),
-  );
+  for (const name of formula.calledFunctions) {
+    if (VOLATILE_FUNCTIONS.has(name) && functions.has(name)) return true;
+  }
+  return false;
 }
 
 export function formulaPrecedents(

@@ -108,21 +108,21 @@ function matchAt(pattern: RegExp, text: string, at: number): string | null {
 
 /** Reads an address such as B7 when it stands alone as a word (rows 1-150, no leading zeros). */
 export function gridPointOf(word: string): GridPoint | null {
-  if (word.length < 2 || word.length > 4) return null;
-  const col = word.charCodeAt(0) - 65;
+  return gridPointIn(word, 0, word.length);
+}
+
+/** `gridPointOf` of a part of a text, read in place: formulas hold thousands of addresses. */
+function gridPointIn(text: string, start: number, end: number): GridPoint | null {
+  if (end - start < 2 || end - start > 4) return null;
+  const col = text.charCodeAt(start) - 65;
   if (col < 0 || col > 25) return null;
   let row = 0;
-  for (let index = 1; index < word.length; index++) {
-    const digit = word.charCodeAt(index) - 48;
-    if (digit < 0 || digit > 9 || (index === 1 && digit === 0)) return null;
+  for (let index = start + 1; index < end; index++) {
+    const digit = text.charCodeAt(index) - 48;
+    if (digit < 0 || digit > 9 || (index === start + 1 && digit === 0)) return null;
     row = row * 10 + digit;
   }
   return row <= LAST_ROW ? { row: row - 1, col } : null;
-}
-
-function addressAt(text: string, at: number): string | null {
-  const word = text.slice(at, wordEnd(text, at));
-  return gridPointOf(word) ? word : null;
 }
 
 /**
@@ -206,25 +206,24 @@ function scanQualifiedReference(body: string, at: number): Scanned | null {
   let bang = at;
   while (bang < body.length && isAsciiWordCode(body.charCodeAt(bang))) bang++;
   if (bang === at || body[bang] !== "!") return null;
-  const sheet = body.slice(at, bang);
   const addressStart = bang + 1;
-  const address = addressAt(body, addressStart);
-  if (address === null) return null;
-  return scanReferenceOrRange(body, at, sheet, address, addressStart + address.length);
+  const addressEnd = wordEnd(body, addressStart);
+  const point = gridPointIn(body, addressStart, addressEnd);
+  if (point === null) return null;
+  return scanReferenceOrRange(body, at, body.slice(at, bang), point, addressEnd);
 }
 
 function scanReferenceOrRange(
   body: string,
   at: number,
   sheet: string | null,
-  address: string,
+  point: GridPoint,
   end: number,
 ): Scanned {
-  const point = gridPointOf(address)!;
-  const last = body[end] === ":" ? addressAt(body, end + 1) : null;
+  const lastEnd = body[end] === ":" ? wordEnd(body, end + 1) : end;
+  const last = lastEnd > end ? gridPointIn(body, end + 1, lastEnd) : null;
   if (last === null) return { token: { kind: "reference", sheet, point, at }, end };
-  const token: Token = { kind: "range", sheet, first: point, last: gridPointOf(last)!, at };
-  return { token, end: end + 1 + last.length };
+  return { token: { kind: "range", sheet, first: point, last, at }, end: lastEnd };
 }
 
 function scanNumberOrName(body: string, at: number): Scanned {
@@ -235,10 +234,11 @@ function scanNumberOrName(body: string, at: number): Scanned {
     return { token: { kind: "number", value: Number(number), at }, end };
   }
   const end = wordEnd(body, at);
-  const word = body.slice(at, end);
   if (isFollowedByParenthesis(body, end))
-    return { token: { kind: "function", name: word, at }, end };
-  if (gridPointOf(word)) return scanReferenceOrRange(body, at, null, word, end);
+    return { token: { kind: "function", name: body.slice(at, end), at }, end };
+  const point = gridPointIn(body, at, end);
+  if (point) return scanReferenceOrRange(body, at, null, point, end);
+  const word = body.slice(at, end);
   if (word === "true" || word === "false") {
     return { token: { kind: "logical", value: word === "true", at }, end };
   }

@@ -1,5 +1,6 @@
 import { cellAddress, GRID_COLS } from "./addresses";
 import { CycleFinder, orderByPrecedents, type GraphNode } from "./dependencyGraph";
+import { DirtyCells, NameQueue, type DirtyNode } from "./dirtyCells";
 import { evaluateParsed, readRange } from "./evaluator";
 import {
   callsVolatile,
@@ -40,7 +41,7 @@ interface LinkedRange {
   link: RangeLink;
 }
 
-export class Cell implements GraphNode {
+export class Cell implements GraphNode, DirtyNode {
   readonly sheet: Sheet;
   readonly name: string;
   raw: Content = undefined;
@@ -64,6 +65,10 @@ export class Cell implements GraphNode {
   private precedentNames: Set<string> | null = null;
   /** @internal */
   reachedCycle = false;
+  /** @internal The last linking of a formula that read this cell. */
+  linkStamp = 0;
+  /** @internal */
+  isMarkedDirty = false;
   /** @internal Bookkeeping of those searches. */
   orderStamp = 0;
   orderState = 0;
@@ -97,17 +102,17 @@ export class Cell implements GraphNode {
   /** The qualified names of the cells whose formulas read this cell, in linking order. */
   get dependents(): Set<string> {
     const names: string[] = [];
-    this.collectDependentNames(names);
+    this.queueDependentNames(names);
     return new Set(names);
   }
 
-  /** @internal Appends the names to a list: marking cells dirty calls this for every cell. */
-  collectDependentNames(names: string[]): void {
+  /** @internal Queues the names: marking cells dirty calls this for every cell. */
+  queueDependentNames(queue: { push(name: string): void }): void {
     const ranges = this.sheet.rangeLinks.covering(this.row, this.col);
     if (ranges.length > 0) {
-      for (const name of mergeByStamp(this.directReaders ?? NO_READERS, ranges)) names.push(name);
+      for (const name of mergeByStamp(this.directReaders ?? NO_READERS, ranges)) queue.push(name);
     } else if (this.directReaders) {
-      for (const name of this.directReaders.keys()) names.push(name);
+      for (const name of this.directReaders.keys()) queue.push(name);
     }
   }
 
@@ -135,20 +140,23 @@ export class Cell implements GraphNode {
     const workbook = this.workbook;
     const stamp = ++lastLinkStamp;
     const cells: Cell[] = [];
-    let areas = 0;
     forEachPrecedentArea(formula, this.sheet.name, workbook.context, (sheetName, first, last) => {
       const sheet = workbook.getSheet(sheetName)!;
-      const start = cells.length;
+      let count = 0;
       for (let row = first.row; row <= last.row; row++) {
-        for (let col = first.col; col <= last.col; col++) cells.push(sheet.cellAt(row, col));
+        for (let col = first.col; col <= last.col; col++) {
+          const cell = sheet.cellAt(row, col);
+          count++;
+          // Several references may read the same cell; the stamp keeps it listed once.
+          if (cell.linkStamp === stamp) continue;
+          cell.linkStamp = stamp;
+          cells.push(cell);
+        }
       }
-      if (cells.length - start === 1) cells[start].addDirectReader(this.fullName, stamp);
-      else if (cells.length > start)
-        this.linkRange(sheet, { readerName: this.fullName, stamp, first, last });
-      areas++;
+      if (count === 1) sheet.cellAt(first.row, first.col).addDirectReader(this.fullName, stamp);
+      else if (count > 1) this.linkRange(sheet, { readerName: this.fullName, stamp, first, last });
     });
-    // The cells of one reference or range are distinct; only several may overlap.
-    this.precedentNodes = areas > 1 ? [...new Set(cells)] : cells;
+    this.precedentNodes = cells;
   }
 
   private linkRange(sheet: Sheet, link: RangeLink): void {
@@ -308,13 +316,13 @@ export class Sheet {
 
 export class Workbook {
   readonly sheets = new Map<string, Sheet>();
-  readonly _dirty = new Set<string>();
   readonly _functions = new Map<string, FormulaFunction>();
   readonly _volatileCells = new Set<string>();
   /** Every cell by qualified name, so that the recalculation never splits names. */
   private readonly cellsByName = new Map<string, Cell>();
+  private readonly dirty = new DirtyCells<Cell>();
   /** The work list of `markDirty`, kept between calls: every edit marks something. */
-  private readonly dirtyQueue: string[] = [];
+  private readonly dirtyQueue = new NameQueue();
 
   /** How formulas of this workbook see its cells. */
   readonly context: EvaluationContext = {
@@ -327,6 +335,11 @@ export class Workbook {
 
   constructor() {
     for (const [name, fn] of BUILT_IN_FUNCTIONS) this.addFunction(name, fn);
+  }
+
+  /** The qualified names of the cells to recompute, in the order they were marked. */
+  get _dirty(): Set<string> {
+    return this.dirty.names();
   }
 
   addSheet(name: string): Sheet {
@@ -343,6 +356,7 @@ export class Workbook {
    */
   private relinkReadersOf(replaced: Sheet): void {
     const readers = new Set<Cell>();
+    this.dirty.holdByName((cell) => cell.sheet === replaced);
     for (const cell of replaced.cells.values()) {
       this.cellsByName.delete(cell.qualifiedName);
       cell.writeOutRangeLinks();
@@ -383,30 +397,20 @@ export class Workbook {
 
   markDirty(qualifiedName: string): void {
     const work = this.dirtyQueue;
-    work.push(qualifiedName);
+    this.markOne(qualifiedName, work);
     this.drainDirty(work);
-    for (const volatile of this._volatileCells) {
-      if (this._dirty.has(volatile)) continue;
-      this._dirty.add(volatile);
-      this.queueDependents(volatile, work);
-    }
+    for (const volatile of this._volatileCells) this.markOne(volatile, work);
     this.drainDirty(work);
   }
 
-  private drainDirty(work: string[]): void {
-    // A growing array read front to back: a queue without the cost of shifting.
-    for (let index = 0; index < work.length; index++) {
-      const name = work[index];
-      if (this._dirty.has(name)) continue;
-      this._dirty.add(name);
-      this.queueDependents(name, work);
-    }
-    work.length = 0;
+  private drainDirty(work: NameQueue): void {
+    for (let name = work.take(); name !== undefined; name = work.take()) this.markOne(name, work);
   }
 
-  private queueDependents(name: string, work: string[]): void {
+  private markOne(name: string, work: NameQueue): void {
     const cell = this.cellsByName.get(name);
-    cell?.collectDependentNames(work);
+    if (!cell) this.dirty.addName(name);
+    else if (this.dirty.addCell(cell)) cell.queueDependentNames(work);
   }
 
   topologicalSort(names: Set<string>): string[] {
@@ -415,17 +419,17 @@ export class Workbook {
   }
 
   /** Names without a cell read nothing and nothing is linked to them: any place will do. */
-  private orderCells(names: Set<string>): {
+  private orderCells(entries: Iterable<Cell | string>): {
     cells: Cell[];
     unknown: string[];
     includes: (node: GraphNode) => boolean;
   } {
     const cells: Cell[] = [];
     const unknown: string[] = [];
-    for (const name of names) {
-      const cell = this.cellsByName.get(name);
+    for (const entry of entries) {
+      const cell = typeof entry === "string" ? this.cellsByName.get(entry) : entry;
       if (cell) cells.push(cell);
-      else unknown.push(name);
+      else unknown.push(entry as string);
     }
     const { order, cycleMembers, includes } = orderByPrecedents(cells);
     if (cycleMembers.size > 0) {
@@ -439,9 +443,8 @@ export class Workbook {
   }
 
   recalc(): void {
-    if (this._dirty.size === 0) return;
-    const { cells, unknown, includes } = this.orderCells(this._dirty);
-    this._dirty.clear();
+    if (this.dirty.size === 0) return;
+    const { cells, unknown, includes } = this.orderCells(this.dirty.take());
     for (const name of unknown) this.recomputeUnknown(name);
     // One finder for the whole pass: the graph does not change while values are computed.
     const cycles = new CycleFinder(includes);
@@ -472,7 +475,7 @@ export class Workbook {
   }
 
   getValue(qualifiedName: string): Value {
-    if (this._dirty.size > 0) this.recalc();
+    if (this.dirty.size > 0) this.recalc();
     return displayNumber(this.getCell(qualifiedName).value);
   }
 
@@ -522,7 +525,7 @@ export class Workbook {
   clear(): void {
     this.sheets.clear();
     this.cellsByName.clear();
-    this._dirty.clear();
+    this.dirty.take();
     this._volatileCells.clear();
   }
 }
