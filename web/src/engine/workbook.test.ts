@@ -82,6 +82,28 @@ describe("dependencies", () => {
     expect([...workbook._dirty]).toEqual(["R!A1", "L!A1", "R!B1", "R!C1"]);
   });
 
+  it("keeps a name marked before its cell exists once, in its place", () => {
+    const workbook = workbookWith({ L: { A1: 1 } });
+    workbook.recalc();
+    workbook.markDirty("L!B1");
+    workbook.setCell("L!A1", 2);
+    workbook.setCell("L!B1", "=A1*3");
+    expect([...workbook._dirty]).toEqual(["L!B1", "L!A1"]);
+    expect(workbook.getValue("L!B1")).toBe(6);
+    expect(workbook._dirty.size).toBe(0);
+  });
+
+  it("recomputes the cells of a sheet replaced while they were dirty by name", () => {
+    const workbook = workbookWith({ L: { A1: "=R!A1+1" }, R: { A1: 1, B1: 2 } });
+    workbook.addSheet("R");
+    expect([...workbook._dirty]).toEqual(["L!A1", "R!A1", "R!B1"]);
+    workbook.setCell("R!B1", 5);
+    workbook.setCell("R!A1", "=B1*2");
+    expect([...workbook._dirty]).toEqual(["L!A1", "R!A1", "R!B1"]);
+    expect(workbook.getValue("L!A1")).toBe(11);
+    expect(workbook.getSheet("R")!.getCellValue("A1")).toBe(10);
+  });
+
   it("computes a long chain in order without overflowing the stack", () => {
     const workbook = workbookWith();
     const names: string[] = [];
