@@ -10,6 +10,7 @@ const GREEN_HIGHLIGHT = "rgb(187, 247, 208)";
 const MODIFIED_YELLOW = "rgb(254, 240, 138)";
 
 let templateCount = 0;
+let createdIds: string[] = [];
 
 async function createTemplate(request: APIRequestContext, title: string): Promise<string> {
   templateCount += 1;
@@ -17,7 +18,9 @@ async function createTemplate(request: APIRequestContext, title: string): Promis
     data: { name: `${title} ${Date.now()}-${templateCount}`, elements: {} },
   });
   expect(response.status()).toBe(201);
-  return ((await response.json()) as { id: string }).id;
+  const { id } = (await response.json()) as { id: string };
+  createdIds.push(id);
+  return id;
 }
 
 async function logIn(page: Page): Promise<void> {
@@ -82,6 +85,14 @@ async function savedSheets(request: APIRequestContext, templateId: string) {
       .map((saved) => [saved.name, saved.cells]),
   );
 }
+
+// Tests of one worker share its database: the catalogue other tests read stays short.
+test.afterEach(async ({ context }) => {
+  const ids = createdIds;
+  createdIds = [];
+  for (const id of ids)
+    expect((await context.request.delete(`/api/templates/${id}`)).ok()).toBe(true);
+});
 
 test.beforeEach(async ({ page, context }) => {
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
