@@ -20,6 +20,7 @@ import { GroupDropArea } from "./GroupDropArea";
 import { CARD_GRID } from "./cardGrid";
 import { PlainTemplateCard } from "./PlainTemplateCard";
 import type { TemplateCardActions } from "./TemplateCard";
+import { useFocusKeptAcrossRedraw } from "./useFocusKeptAcrossRedraw";
 import { useNearViewport } from "./useNearViewport";
 
 export interface GroupActions {
@@ -134,6 +135,7 @@ export const TemplateGroup = memo(function TemplateGroup({
   const headingId = useId();
   const sectionRef = useRef<HTMLElement>(null);
   const near = useNearViewport(sectionRef, initiallyNear);
+  const focusKeeper = useFocusKeptAcrossRedraw(sectionRef, near);
   const title = group?.name ?? "Без группы";
   const groupId = group?.id ?? null;
   const filteredOut = showEmptyState && cards.length === 0;
@@ -185,7 +187,9 @@ export const TemplateGroup = memo(function TemplateGroup({
             <p className="text-sm">Попробуйте изменить фильтры</p>
           </div>
         ) : !near && cards.length > 0 ? (
-          <PlainCards cards={cards} selectionMode={selectionMode} />
+          <div {...focusKeeper}>
+            <PlainCards cards={cards} selectionMode={selectionMode} />
+          </div>
         ) : (
           <GroupDropArea
             id={sectionKeyOf(groupId)}
