@@ -262,7 +262,9 @@ type Box = Awaited<ReturnType<typeof box>>;
 const overlap = (a: Box, b: Box) =>
   a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
-test("the icons in a field's corner cover neither its caption nor its input", async ({ page }) => {
+test("long texts stay inside their fields and clear of the icons in the corner", async ({
+  page,
+}) => {
   await page.setViewportSize({ width: 1280, height: 900 });
   const unique = `${Date.now()}-${test.info().workerIndex}`;
   const long = `Показание весов при поверке в нормальных условиях ${unique}`;
@@ -283,6 +285,13 @@ test("the icons in a field's corner cover neither its caption nor its input", as
         at(580, 20),
       ),
       element("note", `Памятка поверителю по этой методике ${unique}`, ["L!M4"], {}, at(860, 20)),
+      element(
+        "select",
+        "Класс точности",
+        ["L!M5"],
+        { options: [{ value: "1", label: `Специальный класс точности по ГОСТ ${unique}` }] },
+        { x: 20, y: 160, width: 200, height: 60 },
+      ),
     ],
   });
   await page.goto("/templates");
@@ -304,4 +313,10 @@ test("the icons in a field's corner cover neither its caption nor its input", as
   for (const icon of [autosave.nth(1), corner("M2")]) {
     expect(overlap(bare, await box(icon))).toBe(false);
   }
+
+  const list = page.getByRole("combobox", { name: "Класс точности" });
+  await list.click();
+  await page.getByRole("option", { name: /^Специальный класс/ }).click();
+  const shown = await box(list.getByText(/^Специальный класс/));
+  expect(shown.right).toBeLessThanOrEqual((await box(list)).right);
 });

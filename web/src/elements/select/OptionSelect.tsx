@@ -19,7 +19,8 @@ export function OptionSelect({ config, value, onChoose }: OptionSelectProps) {
     <Select value={value} onValueChange={onChoose}>
       <SelectTrigger
         aria-label={config.name || config.label || placeholder}
-        className="w-full min-w-32"
+        // A long caption is cut off inside the box instead of running over the fields beside it.
+        className="w-full min-w-32 [&>span]:truncate"
       >
         <SelectValue placeholder={placeholder} />
       </SelectTrigger>
