@@ -142,7 +142,10 @@ test("a member of staff fills the form and downloads the protocol, kept in the a
   });
   await logOut(page);
 
+  // The catalogue draws only the cards near the window, and other tests' templates may come
+  // first: the search box brings this one into view whatever else the catalogue holds.
   await page.goto("/templates");
+  await page.getByRole("combobox", { name: "Поиск по названию" }).fill(name);
   await page.getByRole("link", { name }).click();
   await expect(page.getByRole("heading", { name: "Создание протокола" })).toBeVisible();
   await expect(page.getByText(name)).toBeVisible();
@@ -280,6 +283,7 @@ test("a protocol with an expired standard is made only after the question naming
   await question.getByRole("button", { name: "Отмена" }).click();
   await expect(question).toBeHidden();
   expect(downloads).toBe(0);
+  await expect(page.getByRole("button", { name: "Сохранить протокол" })).toBeFocused();
 
   await page.getByRole("button", { name: "Сохранить протокол" }).click();
   const downloading = page.waitForEvent("download");
@@ -294,4 +298,26 @@ test("a template id that is not in the list shows the way back to the list", asy
   await expect(page.getByText("Перейдите к списку шаблонов для выбора")).toBeVisible();
   await page.getByRole("button", { name: "К списку шаблонов" }).click();
   await expect(page).toHaveURL(/\/templates$/);
+});
+
+test("a long template name is cut in the header at 1280 and 1920 pixels, its buttons are not", async ({
+  page,
+}) => {
+  const name = `Манометр показывающий сигнализирующий взрывозащищённый с длинным названием ${Date.now()}`;
+  await logInThroughPage(page);
+  const { id } = await createTemplate(page.request, { name, fixture: "minimal_xw.xlsx" });
+  await logOut(page);
+  for (const width of [1280, 1920]) {
+    await page.setViewportSize({ width, height: 800 });
+    await page.goto(`/templates/${id}/protocols`);
+    await expect(page.getByRole("heading", { name: "Нет интерфейса" })).toBeVisible();
+    const back = await page.getByRole("button", { name: "Назад" }).boundingBox();
+    const save = await page.getByRole("button", { name: "Сохранить протокол" }).boundingBox();
+    const shownName = page.getByTitle(name);
+    await expect(shownName).toHaveText(name);
+    const nameBox = await shownName.boundingBox();
+    expect(back?.width).toBe(back?.height);
+    expect(nameBox!.x + nameBox!.width).toBeLessThanOrEqual(save!.x);
+    expect(await shownName.evaluate((node) => node.scrollWidth > node.clientWidth)).toBe(true);
+  }
 });
