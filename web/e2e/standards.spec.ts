@@ -106,6 +106,41 @@ test("every control is reachable from the keyboard", async ({ page }) => {
   const dialog = page.getByRole("dialog", { name: "Создать эталон" });
   await expect(dialog).toBeVisible();
   await expect(dialog.getByLabel("Название", { exact: true })).toBeFocused();
+  await expect(dialog.getByRole("button", { name: "Закрыть" })).toBeVisible();
   await page.keyboard.press("Escape");
   await expect(dialog).toBeHidden();
+  // Closing gives the focus back to the button that opened the dialog, not to the page's top.
+  await expect(page.getByRole("button", { name: "Создать эталон" })).toBeFocused();
+});
+
+test("a closed dialog gives the focus back to the row's button that opened it", async ({
+  page,
+}) => {
+  const unique = `${Date.now()}`;
+  const answer = await page.request.post("/api/standards/", {
+    data: {
+      name: `Секундомер эталонный ${unique}`,
+      protocol_name: `СЭ-${unique}`,
+      registry_number: `ГРСИ ${unique}`,
+      range: "0-60 мин",
+      accuracy: "±0.2 с",
+      valid_until: dayFromNow(400),
+    },
+  });
+  expect(answer.ok()).toBe(true);
+  await page.goto("/standards-management");
+  await page.getByRole("searchbox", { name: "Поиск эталонов" }).fill(unique);
+  for (const [button, title] of [
+    [`Редактировать эталон СЭ-${unique}`, "Редактировать эталон"],
+    [`Удалить эталон СЭ-${unique}`, "Удалить эталон?"],
+  ]) {
+    const opener = page.getByRole("button", { name: button });
+    await opener.focus();
+    await page.keyboard.press("Enter");
+    const dialog = page.getByRole("dialog", { name: title });
+    await expect(dialog).toBeVisible();
+    await page.keyboard.press("Escape");
+    await expect(dialog).toBeHidden();
+    await expect(opener).toBeFocused();
+  }
 });

@@ -1,4 +1,5 @@
 import type { Standard } from "@/api/standards";
+import { useFocusReturn } from "@/elements/useFocusReturn";
 import { Button } from "@/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/ui/dialog";
 
@@ -22,9 +23,10 @@ export function ExpiredStandardsDialog({
   onConfirm,
 }: ExpiredStandardsDialogProps) {
   const single = standards.length === 1;
+  const focusReturn = useFocusReturn();
   return (
     <Dialog open={standards.length > 0} onOpenChange={(open) => !open && onCancel()}>
-      <DialogContent className="max-w-md">
+      <DialogContent className="max-w-md" closeLabel="Закрыть" {...focusReturn}>
         <DialogHeader>
           <DialogTitle>
             {single ? "Срок действия эталона истёк" : "Срок действия эталонов истёк"}

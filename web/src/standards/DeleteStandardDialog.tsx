@@ -1,3 +1,4 @@
+import { useFocusReturn } from "@/elements/useFocusReturn";
 import { Button } from "@/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/ui/dialog";
 
@@ -17,9 +18,10 @@ export function DeleteStandardDialog({
   onCancel,
   onConfirm,
 }: DeleteStandardDialogProps) {
+  const focusReturn = useFocusReturn();
   return (
     <Dialog open={open} onOpenChange={(next) => !next && onCancel()}>
-      <DialogContent className="max-w-md">
+      <DialogContent className="max-w-md" closeLabel="Закрыть" {...focusReturn}>
         <DialogHeader>
           <DialogTitle>Удалить эталон?</DialogTitle>
           <DialogDescription>
