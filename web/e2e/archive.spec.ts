@@ -44,6 +44,14 @@ test("the archive pages through a template's protocols and filters them by dates
 
   await page.goto("/templates");
   await page.getByRole("link", { name: "Протоколы" }).click();
+  // The template choice and the two dates stand on one line, equally tall.
+  const fields = [
+    page.getByRole("combobox", { name: "Шаблон" }),
+    page.getByLabel("С даты"),
+    page.getByLabel("По дату"),
+  ];
+  const boxes = await Promise.all(fields.map((field) => field.boundingBox()));
+  expect(new Set(boxes.map((box) => `${box?.y} ${box?.height}`)).size).toBe(1);
   await page.getByRole("combobox", { name: "Шаблон" }).click();
   await page.getByRole("option", { name: `Архив много ${unique}` }).click();
   await expect(page.getByText("Найдено: 55")).toBeVisible();

@@ -24,7 +24,15 @@ export function ProtocolHeader({
   return (
     <header className="grid flex-shrink-0 grid-cols-[1fr_auto_1fr] items-center gap-4 border-b bg-card px-4 py-2">
       <div className="flex min-w-0 items-center gap-2">
-        <Button variant="ghost" size="icon" aria-label="Назад" disabled={busy} onClick={onBack}>
+        {/* A long template name is cut, never the button. */}
+        <Button
+          variant="ghost"
+          size="icon"
+          className="shrink-0"
+          aria-label="Назад"
+          disabled={busy}
+          onClick={onBack}
+        >
           {isNavigating ? <Loader2 className="animate-spin" /> : <ArrowLeft />}
         </Button>
         <File aria-hidden className="h-5 w-5 shrink-0" />

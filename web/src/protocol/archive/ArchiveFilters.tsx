@@ -27,7 +27,8 @@ export function ArchiveFilters({ view, templates, onChange }: ArchiveFiltersProp
               onChange({ templateId: value === ALL_TEMPLATES ? "" : value })
             }
           >
-            <SelectTrigger id="archive-template" className="w-72">
+            {/* As tall as the date inputs beside it, so that the three fields line up. */}
+            <SelectTrigger id="archive-template" className="w-72 data-[size=default]:h-10">
               <SelectValue />
             </SelectTrigger>
             <SelectContent>
