@@ -154,11 +154,17 @@ TEST_F(Forwarder, StreamsLargeBodiesBothWays) {
 }
 
 TEST_F(Forwarder, ReusesBackendConnections) {
-  start();
+  start([](const RecordedRequest &r) { return RecordingBackend::ok(r.method + " " + r.body); });
   Client kept(port());
+  // Requests with and without bodies take turns on one kept-alive connection.
   for (int i = 0; i < 5; ++i) {
-    kept.send("GET /api/templates/ HTTP/1.1\r\nHost: x\r\n\r\n");
-    ASSERT_TRUE(kept.read_response());
+    const std::string body = "body " + std::to_string(i);
+    kept.send(i % 2 == 0 ? "GET /api/templates/ HTTP/1.1\r\nHost: x\r\n\r\n"
+                         : "POST /api/templates/ HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                               std::to_string(body.size()) + "\r\n\r\n" + body);
+    const auto answer = kept.read_response();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, i % 2 == 0 ? "GET " : "POST " + body);
   }
   EXPECT_EQ(backend_->connections(), 1);
   // Each of the server's threads keeps idle backend connections of its own.
