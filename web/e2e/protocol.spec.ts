@@ -288,7 +288,8 @@ test("a protocol with an expired standard is made only after the question naming
   await page.getByRole("button", { name: "Сохранить протокол" }).click();
   const downloading = page.waitForEvent("download");
   await question.getByRole("button", { name: "Сохранить протокол" }).click();
-  await downloading;
+  // R!A1 is empty here, so the name is the backend's, without the quotes around it.
+  expect((await downloading).suggestedFilename()).toMatch(/^protocol-\d+\.xlsx$/);
   await expect(page.getByText("Протокол создан и загружен!")).toBeVisible();
 });
 

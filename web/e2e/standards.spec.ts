@@ -144,3 +144,29 @@ test("a closed dialog gives the focus back to the row's button that opened it", 
     await expect(opener).toBeFocused();
   }
 });
+
+test("a creation the backend refuses keeps the dialog open with everything typed", async ({
+  page,
+}) => {
+  const unique = `${Date.now()}`;
+  // Blanks pass the browser's check of a required input; the backend wants a name.
+  const fields: StandardFields = {
+    name: "   ",
+    protocol_name: `ОТК-${unique}`,
+    registry_number: `ГРСИ ${unique}`,
+    range: "0-10 В",
+    accuracy: "±0.01 В",
+    valid_until: dayFromNow(200),
+  };
+  await page.goto("/standards-management");
+  await page.getByRole("button", { name: "Создать эталон" }).click();
+  const dialog = page.getByRole("dialog", { name: "Создать эталон" });
+  await fill(dialog, fields);
+  await dialog.getByRole("button", { name: "Сохранить" }).click();
+  await expect(page.getByText("Ошибка создания эталона: Failed to create standard")).toBeVisible();
+  await expect(dialog).toBeVisible();
+  await expect(dialog.getByRole("button", { name: "Сохранить" })).toBeEnabled();
+  await expect(dialog.getByLabel("Протокольное название")).toHaveValue(fields.protocol_name);
+  await expect(dialog.getByLabel("Действует до")).toHaveValue(fields.valid_until);
+  await expect(dialog.getByLabel("Название", { exact: true })).toHaveValue(fields.name);
+});
