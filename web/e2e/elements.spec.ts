@@ -271,6 +271,17 @@ test("long texts stay inside their fields and clear of the icons in the corner",
   const name = `Углы ${unique}`;
   const at = (x: number, y: number) => ({ x, y, width: 260, height: 120 });
   await logInThroughPage(page);
+  const standard = await page.request.post("/api/standards/", {
+    data: {
+      name: `Термогигрометр электронный ${unique}`,
+      protocol_name: `ТГ-${unique}`,
+      registry_number: "53505-13",
+      range: "от -20 до +60 °C; от 10 до 98 %",
+      accuracy: "±0,3 °C",
+      valid_until: dayFromNow(-1),
+    },
+  });
+  const { id: standardId } = await standard.json();
   await createTemplate(page.request, {
     name,
     fixture: "vesy_xw.xlsx",
@@ -291,6 +302,13 @@ test("long texts stay inside their fields and clear of the icons in the corner",
         ["L!M5"],
         { options: [{ value: "1", label: `Специальный класс точности по ГОСТ ${unique}` }] },
         { x: 20, y: 160, width: 200, height: 60 },
+      ),
+      element(
+        "standards",
+        "Эталоны",
+        ["L!M6"],
+        { selectedStandards: [String(standardId)] },
+        { x: 300, y: 160, width: 260, height: 100 },
       ),
     ],
   });
@@ -319,4 +337,13 @@ test("long texts stay inside their fields and clear of the icons in the corner",
   await page.getByRole("option", { name: /^Специальный класс/ }).click();
   const shown = await box(list.getByText(/^Специальный класс/));
   expect(shown.right).toBeLessThanOrEqual((await box(list)).right);
+
+  // A narrow standards field keeps the standard's name readable and its details inside.
+  const row = page.getByRole("list", { name: "Выбранные эталоны" }).getByRole("listitem");
+  const field = await box(row);
+  const standardName = await box(row.getByText(`Термогигрометр электронный ${unique}`));
+  expect(standardName.right - standardName.left).toBeGreaterThan(60);
+  for (const detail of ["53505-13", "от -20 до +60 °C; от 10 до 98 %", "Срок действия истёк"]) {
+    expect((await box(row.getByText(detail))).right).toBeLessThanOrEqual(field.right);
+  }
 });

@@ -5,7 +5,7 @@ import { isExpired } from "@/standards/standardExpiry";
 import { badgeVariants } from "@/ui/badge";
 
 // Class names worked out once: a picker draws these for every one of a thousand standards.
-const RANGE_BADGE = `${badgeVariants({ variant: "secondary" })} shrink-0 whitespace-nowrap`;
+const RANGE_BADGE = `${badgeVariants({ variant: "secondary" })} max-w-full shrink-0 whitespace-nowrap`;
 const EXPIRED_BADGE = `${badgeVariants({ variant: "destructive" })} shrink-0 gap-1 whitespace-nowrap`;
 
 // A standard past its validity may still be chosen (the laboratory decides), but never unnoticed.
@@ -27,7 +27,11 @@ export const StandardDetails = memo(function StandardDetails({ standard }: { sta
         <FileText aria-hidden className="h-3 w-3" />
         {standard.registry_number}
       </span>
-      {standard.range && <span className={RANGE_BADGE}>{standard.range}</span>}
+      {standard.range && (
+        <span className={RANGE_BADGE} title={standard.range}>
+          <span className="truncate">{standard.range}</span>
+        </span>
+      )}
       <ExpiredMark standard={standard} />
     </>
   );

@@ -54,11 +54,14 @@ export function StandardsRender({ config, value, onChange }: ElementRenderProps<
       ) : (
         <ol aria-label="Выбранные эталоны" className="space-y-1">
           {rows.map((standard, index) => (
-            <li key={standard.id} className="flex items-center gap-2 text-sm">
+            // In a narrow field the details move under the name rather than squeeze it away.
+            <li key={standard.id} className="flex flex-wrap items-center gap-x-2 gap-y-1 text-sm">
               <span className="flex h-5 w-5 shrink-0 items-center justify-center rounded-full bg-primary text-xs text-primary-foreground">
                 {index + 1}
               </span>
-              <span className="min-w-0 flex-1 truncate">{standard.name}</span>
+              <span className="min-w-32 flex-1 truncate" title={standard.name}>
+                {standard.name}
+              </span>
               <StandardDetails standard={standard} />
             </li>
           ))}
