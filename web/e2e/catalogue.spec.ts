@@ -4,10 +4,43 @@ import { E2E_ADMIN_PASSWORD, expect, test } from "./fixtures";
 
 const TEMPLATE_FILE = new URL("../../backend/testdata/template.xlsx", import.meta.url);
 
-// Tests of one worker share a database, so every record carries a name of its own.
+// Tests of one worker share a database, so every record carries a name of its own, and goes
+// afterwards, so that the other tests' catalogue stays short.
+const madeNames: string[] = [];
+
 function unique(word: string): string {
-  return `${word} ${Date.now().toString(36)}${Math.random().toString(36).slice(2, 6)}`;
+  const name = `${word} ${Date.now().toString(36)}${Math.random().toString(36).slice(2, 6)}`;
+  madeNames.push(name);
+  return name;
 }
+
+async function removed(request: APIRequestContext, path: string): Promise<void> {
+  const response = await request.delete(path);
+  expect(response.ok(), `DELETE ${path}: ${response.status()}`).toBeTruthy();
+}
+
+async function deleteMadeRecords(request: APIRequestContext): Promise<void> {
+  const made = (name: string) => madeNames.some((prefix) => name.startsWith(prefix));
+  const { templates } = await (await request.get("/api/templates/")).json();
+  for (const template of templates as { id: string; name: string }[]) {
+    if (made(template.name)) await removed(request, `/api/templates/${template.id}`);
+  }
+  const { groups } = await (await request.get("/api/groups/")).json();
+  for (const group of groups as { id: string; name: string }[]) {
+    if (made(group.name)) await removed(request, `/api/groups/${group.id}`);
+  }
+  const { attributes } = await (await request.get("/api/attributes/")).json();
+  const madeAttributes = (attributes as { id: string; name: string }[]).filter((a) => made(a.name));
+  if (madeAttributes.length > 0) {
+    await request.post("/api/auth/login", { data: { password: E2E_ADMIN_PASSWORD } });
+    for (const attribute of madeAttributes) {
+      await removed(request, `/api/attributes/${attribute.id}`);
+    }
+  }
+  madeNames.length = 0;
+}
+
+test.afterEach(async ({ request }) => deleteMadeRecords(request));
 
 async function postJson(request: APIRequestContext, path: string, data: unknown): Promise<string> {
   const response = await request.post(path, { data });
