@@ -32,8 +32,11 @@ export interface Ordering {
   /** Whether a cell is one of those ordered. */
   includes: (node: GraphNode) => boolean;
   /** Cells met again while still on the search path, and the cells that met them. */
-  cycleMembers: Set<string>;
+  cycleMembers: ReadonlySet<string>;
 }
+
+// Almost every ordering meets no cycle; they share one empty set.
+const NO_MEMBERS: ReadonlySet<string> = new Set();
 
 /**
  * Orders the given cells so that each comes after those of its precedents that are among
@@ -47,7 +50,7 @@ export function orderByPrecedents(nodes: readonly GraphNode[]): Ordering {
     node.orderState = IN_SET;
   }
   const order: GraphNode[] = [];
-  const cycleMembers = new Set<string>();
+  let cycleMembers: Set<string> | null = null;
   const path: GraphNode[] = [];
   const visited: number[] = [];
   const enter = (node: GraphNode) => {
@@ -57,6 +60,12 @@ export function orderByPrecedents(nodes: readonly GraphNode[]): Ordering {
   };
   for (const start of nodes) {
     if (start.orderState !== IN_SET) continue;
+    // A cell that reads nothing, such as an edited input, is finished as soon as it is met.
+    if (start.precedentNodes.length === 0) {
+      start.orderState = FINISHED;
+      order.push(start);
+      continue;
+    }
     enter(start);
     while (path.length > 0) {
       const top = path.length - 1;
@@ -72,12 +81,26 @@ export function orderByPrecedents(nodes: readonly GraphNode[]): Ordering {
       if (precedent.orderStamp !== stamp) continue;
       if (precedent.orderState === IN_SET) enter(precedent);
       else if (precedent.orderState === ON_PATH) {
+        cycleMembers ??= new Set();
         cycleMembers.add(precedent.qualifiedName);
         cycleMembers.add(node.qualifiedName);
       }
     }
   }
-  return { order, cycleMembers, includes: (node) => node.orderStamp === stamp };
+  return {
+    order,
+    cycleMembers: cycleMembers ?? NO_MEMBERS,
+    includes: (node) => node.orderStamp === stamp,
+  };
+}
+
+/**
+ * Whether a cell reads a cell that reached a circular reference, for cells recomputed in
+ * order when none of them lies on one: then each precedent's answer is already final.
+ */
+export function readsCycle(node: GraphNode): boolean {
+  for (const precedent of node.precedentNodes) if (precedent.reachedCycle) return true;
+  return false;
 }
 
 const CLEAR = 1;

@@ -52,7 +52,8 @@ export class DirtyCells<C extends DirtyNode> {
     const taken = this.entries;
     for (const entry of taken) if (typeof entry !== "string") entry.isMarkedDirty = false;
     this.entries = [];
-    this.byName.clear();
+    // Clearing a set makes new storage even when it is empty, and it almost always is.
+    if (this.byName.size > 0) this.byName.clear();
     return taken;
   }
 

@@ -1,5 +1,5 @@
 import { cellAddress, GRID_COLS } from "./addresses";
-import { CycleFinder, orderByPrecedents, type GraphNode } from "./dependencyGraph";
+import { CycleFinder, orderByPrecedents, readsCycle, type GraphNode } from "./dependencyGraph";
 import { DirtyCells, NameQueue, type DirtyNode } from "./dirtyCells";
 import { evaluateParsed, readRange } from "./evaluator";
 import {
@@ -133,7 +133,7 @@ export class Cell implements GraphNode, DirtyNode {
     this.precedentNames = null;
     this.precedentNodes = NO_CELLS;
     if (this.formula) this.linkPrecedents(this.formula);
-    workbook.markDirty(this.fullName);
+    workbook.markCellDirty(this);
   }
 
   private linkPrecedents(formula: ParsedFormula): void {
@@ -396,8 +396,19 @@ export class Workbook {
   }
 
   markDirty(qualifiedName: string): void {
+    this.markFrom(qualifiedName, this.cellsByName.get(qualifiedName));
+  }
+
+  /** @internal `markDirty` for a cell at hand: every edit marks one, and lookups add up. */
+  markCellDirty(cell: Cell): void {
+    // A cell of a replaced sheet or of a cleared workbook is no longer the one of its name.
+    const current = this.sheets.get(cell.sheet.name) === cell.sheet;
+    this.markFrom(cell.qualifiedName, current ? cell : this.cellsByName.get(cell.qualifiedName));
+  }
+
+  private markFrom(name: string, cell: Cell | undefined): void {
     const work = this.dirtyQueue;
-    this.markOne(qualifiedName, work);
+    this.markNamed(name, cell, work);
     this.drainDirty(work);
     for (const volatile of this._volatileCells) this.markOne(volatile, work);
     this.drainDirty(work);
@@ -408,7 +419,10 @@ export class Workbook {
   }
 
   private markOne(name: string, work: NameQueue): void {
-    const cell = this.cellsByName.get(name);
+    this.markNamed(name, this.cellsByName.get(name), work);
+  }
+
+  private markNamed(name: string, cell: Cell | undefined, work: NameQueue): void {
     if (!cell) this.dirty.addName(name);
     else if (this.dirty.addCell(cell)) cell.queueDependentNames(work);
   }
@@ -423,6 +437,7 @@ export class Workbook {
     cells: Cell[];
     unknown: string[];
     includes: (node: GraphNode) => boolean;
+    hasCycles: boolean;
   } {
     const cells: Cell[] = [];
     const unknown: string[] = [];
@@ -435,7 +450,7 @@ export class Workbook {
     if (cycleMembers.size > 0) {
       console.warn("Обнаружены циклические зависимости в ячейках:", [...cycleMembers]);
     }
-    return { cells: order as Cell[], unknown, includes };
+    return { cells: order as Cell[], unknown, includes, hasCycles: cycleMembers.size > 0 };
   }
 
   detectCycle(qualifiedName: string): boolean {
@@ -444,16 +459,18 @@ export class Workbook {
 
   recalc(): void {
     if (this.dirty.size === 0) return;
-    const { cells, unknown, includes } = this.orderCells(this.dirty.take());
+    const { cells, unknown, includes, hasCycles } = this.orderCells(this.dirty.take());
     for (const name of unknown) this.recomputeUnknown(name);
-    // One finder for the whole pass: the graph does not change while values are computed.
-    const cycles = new CycleFinder(includes);
+    // Without a cycle among the cells recomputed, a cell reaches one only through a precedent
+    // that does, and the order has answered for those already: no search is needed. Otherwise
+    // one finder serves the whole pass, as the graph does not change while values are computed.
+    const cycles = hasCycles ? new CycleFinder(includes) : null;
     for (const cell of cells) this.recomputeCell(cell, cycles);
   }
 
-  private recomputeCell(cell: Cell, cycles: CycleFinder): void {
+  private recomputeCell(cell: Cell, cycles: CycleFinder | null): void {
     try {
-      cell.reachedCycle = cycles.reachesCycle(cell);
+      cell.reachedCycle = cycles ? cycles.reachesCycle(cell) : readsCycle(cell);
       if (cell.reachedCycle) {
         console.error(`Циклическая зависимость обнаружена для ячейки ${cell.qualifiedName}`);
         cell.value = CYCLE_ERROR;
