@@ -3,6 +3,7 @@ import { memo, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { Rnd, type RndDragCallback, type RndResizeCallback } from "react-rnd";
 import type { LayoutSettings } from "@/api/templateConversion";
 import { elementMinimumSize } from "@/elements/elementMinimumSize";
+import { getElementType } from "@/elements/registry";
 import { TargetCellsBadge } from "@/elements/TargetCellsBadge";
 import type { InterfaceElement } from "@/elements/types";
 import { Button } from "@/ui/button";
@@ -34,8 +35,9 @@ const INERT = { inert: "" } as Record<string, string>;
 // Controls outside the drag handle's reach: pressing them neither drags nor selects.
 const CONTROL = "canvas-element-control";
 
+// An element without caption is read out by its kind's name; only an unknown kind has its id.
 function elementCaption(element: InterfaceElement): string {
-  return element.label || element.name || element.type;
+  return element.label || element.name || getElementType(element.type)?.label || element.type;
 }
 
 // While a box is dragged or resized only react-rnd moves it; the template changes once, at the
@@ -48,6 +50,8 @@ export const CanvasElement = memo(function CanvasElement(props: CanvasElementPro
     ? [layoutSettings.gridSize, layoutSettings.gridSize]
     : [1, 1];
   const caption = elementCaption(element);
+  // A kind that draws nothing here still needs an outline to be found, grabbed and deleted.
+  const drawsNothing = !getElementType(element.type)?.Preview;
 
   const onDragStop: RndDragCallback = (_event, reached) => {
     const { x, y } = snappedPosition(layout, reached, layoutSettings, canvas);
@@ -89,7 +93,10 @@ export const CanvasElement = memo(function CanvasElement(props: CanvasElementPro
         aria-label={`Элемент «${caption}»`}
         aria-pressed={selected}
         aria-keyshortcuts="ArrowUp ArrowDown ArrowLeft ArrowRight Shift+ArrowRight Shift+ArrowDown Delete Enter"
-        className="h-full w-full cursor-move overflow-hidden rounded-md p-1 outline-none focus-visible:ring-2 focus-visible:ring-blue-300"
+        className={cn(
+          "h-full w-full cursor-move overflow-hidden rounded-md p-1 outline-none focus-visible:ring-2 focus-visible:ring-blue-300",
+          drawsNothing && "border border-dashed border-gray-400",
+        )}
         onFocus={() => props.onSelect(element.id)}
         onKeyDown={onKeyDown}
       >

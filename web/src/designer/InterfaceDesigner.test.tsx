@@ -157,6 +157,11 @@ describe("the canvas", () => {
     expect(props.onDelete).toHaveBeenCalledWith("a");
     expect(box("Поле a")).toHaveAttribute("aria-pressed", "false");
   });
+  it("names an element without caption after its kind, not after the kind's id", () => {
+    renderDesigner([element("a", 50, { type: "fake_list", label: "", name: "" })]);
+    expect(box("Список")).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Изменить «Список»" })).toBeInTheDocument();
+  });
 });
 
 describe("copy and paste", () => {
@@ -296,5 +301,24 @@ describe("the settings dialogs", () => {
       "a",
       expect.objectContaining({ label: "Поле a!", name: "Поле a!", id: "a" }),
     );
+  });
+
+  it("gives the focus back to whatever opened the dialog, however it closes", async () => {
+    renderDesigner([element("a", 50)]);
+    const add = screen.getByRole("button", { name: "Добавить" });
+    await userEvent.click(add);
+    await userEvent.keyboard("{Escape}");
+    expect(add).toHaveFocus();
+
+    box("Поле a").focus();
+    await userEvent.keyboard("{Enter}");
+    const dialog = within(screen.getByRole("dialog", { name: "Редактировать элемент" }));
+    await userEvent.click(dialog.getByRole("button", { name: "Сохранить изменения" }));
+    expect(box("Поле a")).toHaveFocus();
+
+    const edit = screen.getByRole("button", { name: "Изменить «Поле a»" });
+    await userEvent.click(edit);
+    await userEvent.click(screen.getByRole("button", { name: "Отмена" }));
+    expect(edit).toHaveFocus();
   });
 });
