@@ -282,6 +282,13 @@ test("long texts stay inside their fields and clear of the icons in the corner",
     },
   });
   const { id: standardId } = await standard.json();
+  const laboratory = await page.request.post("/api/laboratories/", {
+    data: {
+      name: `Лаборатория массы ${unique}`,
+      condition_types: [{ id: "temperature", name: "Температура", unit: "°C" }],
+    },
+  });
+  const { id: laboratoryId } = await laboratory.json();
   await createTemplate(page.request, {
     name,
     fixture: "vesy_xw.xlsx",
@@ -309,6 +316,13 @@ test("long texts stay inside their fields and clear of the icons in the corner",
         ["L!M6"],
         { selectedStandards: [String(standardId)] },
         { x: 300, y: 160, width: 260, height: 100 },
+      ),
+      element(
+        "verification_conditions",
+        "Условия",
+        ["L!M7"],
+        { selectedLaboratoryId: String(laboratoryId) },
+        { x: 580, y: 160, width: 200, height: 120 },
       ),
     ],
   });
@@ -345,5 +359,20 @@ test("long texts stay inside their fields and clear of the icons in the corner",
   expect(standardName.right - standardName.left).toBeGreaterThan(60);
   for (const detail of ["53505-13", "от -20 до +60 °C; от 10 до 98 %", "Срок действия истёк"]) {
     expect((await box(row.getByText(detail))).right).toBeLessThanOrEqual(field.right);
+  }
+
+  // So does a narrow conditions field with its laboratory, day, status and button.
+  const conditions = corner("M7").locator("xpath=ancestor::div[1]");
+  const conditionsField = await box(conditions);
+  const laboratoryName = await box(page.getByText(`Лаборатория массы ${unique}`));
+  expect(laboratoryName.right - laboratoryName.left).toBeGreaterThan(60);
+  for (const part of [
+    conditions.getByLabel("Дата поверки"),
+    conditions.getByText("Данные не внесены"),
+    conditions.getByRole("button", { name: "Настроить" }),
+  ]) {
+    const { left, right } = await box(part);
+    expect(left).toBeGreaterThanOrEqual(conditionsField.left);
+    expect(right).toBeLessThanOrEqual(conditionsField.right);
   }
 });

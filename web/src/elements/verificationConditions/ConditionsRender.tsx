@@ -134,26 +134,35 @@ export function ConditionsRender({ config, value, onChange }: ElementRenderProps
   return (
     <div className="relative h-full w-full space-y-2 rounded-md border p-3 text-sm">
       <TargetCellsBadge targetCells={config.targetCells} />
-      <div className="flex items-center gap-2 pr-4">
-        <Building2 aria-hidden className="h-4 w-4 shrink-0 text-blue-600" />
-        <span className="flex-1 truncate font-medium">{laboratoryName}</span>
-        <Calendar aria-hidden className="h-4 w-4 shrink-0 text-muted-foreground" />
-        <input
-          type="date"
-          lang="ru"
-          aria-label="Дата поверки"
-          value={day}
-          onChange={(event) => changeDay(event.target.value)}
-          className="border-0 bg-transparent p-0 text-sm focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring"
-        />
+      {/* In a narrow field the day and the button move to a line of their own. */}
+      <div className="flex flex-wrap items-center gap-x-2 gap-y-1 pr-4">
+        <span className="flex min-w-24 flex-1 items-center gap-2">
+          <Building2 aria-hidden className="h-4 w-4 shrink-0 text-blue-600" />
+          <span className="truncate font-medium" title={laboratoryName}>
+            {laboratoryName}
+          </span>
+        </span>
+        <span className="flex items-center gap-2">
+          <Calendar aria-hidden className="h-4 w-4 shrink-0 text-muted-foreground" />
+          <input
+            type="date"
+            lang="ru"
+            aria-label="Дата поверки"
+            value={day}
+            onChange={(event) => changeDay(event.target.value)}
+            className="border-0 bg-transparent p-0 text-sm focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring"
+          />
+        </span>
       </div>
-      <div className="flex items-center gap-2">
-        {hasData ? (
-          <CircleCheckBig aria-hidden className="h-4 w-4 text-green-600" />
-        ) : (
-          <CircleAlert aria-hidden className="h-4 w-4 text-orange-500" />
-        )}
-        <span className="flex-1">{hasData ? "Данные внесены" : "Данные не внесены"}</span>
+      <div className="flex flex-wrap items-center gap-2">
+        <span className="flex flex-1 items-center gap-2 whitespace-nowrap">
+          {hasData ? (
+            <CircleCheckBig aria-hidden className="h-4 w-4 shrink-0 text-green-600" />
+          ) : (
+            <CircleAlert aria-hidden className="h-4 w-4 shrink-0 text-orange-500" />
+          )}
+          {hasData ? "Данные внесены" : "Данные не внесены"}
+        </span>
         <Button type="button" variant="outline" size="sm" onClick={() => setEntryOpen(true)}>
           <Settings aria-hidden />
           Настроить
