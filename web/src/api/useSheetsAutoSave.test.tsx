@@ -109,6 +109,54 @@ describe("saving", () => {
     expect(view.result.current.lastSaveError).toBeNull();
   });
 
+  it("fetches a list that failed to load before saving, so an existing sheet is not duplicated", async () => {
+    let listAnswers = 0;
+    reply("GET", "/sheets/", () => {
+      listAnswers += 1;
+      return listAnswers === 1 ? status(500) : json({ sheets: [saved("sl", "L", { A1: 1 })] });
+    });
+    reply("PATCH", "/sheets/:id", json({ ok: true }));
+    reply("POST", "/sheets/", json({ id: "new" }));
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <QueryClientProvider client={client}>{children}</QueryClientProvider>
+    );
+    const { result } = renderHook(
+      () =>
+        useSheetsAutoSave(() => ({ L: { A1: 2 } }), false, 1, {
+          templateId: "t",
+          enableAutoSave: false,
+        }),
+      { wrapper },
+    );
+    await waitFor(() => expect(result.current.lastSaveError).toBe("Ошибка загрузки листов"));
+    await act(async () => expect(await result.current.manualSave()).toBe(true));
+    expect(writes()).toEqual(['PATCH /api/sheets/sl {"cells":{"A1":2}}']);
+    expect(result.current.lastSavedRevision).toBe(1);
+  });
+
+  it("does not save while the saved sheets cannot be listed", async () => {
+    reply("GET", "/sheets/", () => status(500));
+    reply("POST", "/sheets/", json({ id: "new" }));
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <QueryClientProvider client={client}>{children}</QueryClientProvider>
+    );
+    const { result } = renderHook(
+      () =>
+        useSheetsAutoSave(() => ({ L: { A1: 2 } }), false, 1, {
+          templateId: "t",
+          enableAutoSave: false,
+        }),
+      { wrapper },
+    );
+    await waitFor(() => expect(result.current.lastSaveError).toBe("Ошибка загрузки листов"));
+    await act(async () => expect(await result.current.manualSave()).toBe(false));
+    expect(writes()).toEqual([]);
+    expect(result.current.lastSaveError).toBe("Ошибка загрузки листов");
+    expect(result.current.hasUnsavedChanges).toBe(true);
+  });
+
   it("treats a 404 list as no saved sheets and no error", async () => {
     reply("GET", "/sheets/", () => status(404));
     const client = new QueryClient();
@@ -166,6 +214,22 @@ describe("automatic saving", () => {
     releaseList();
     await waitFor(() => expect(view.result.current.lastSavedRevision).toBe(1));
     expect(writes()).toEqual(['PATCH /api/sheets/sl {"cells":{"A1":2}}']);
+  });
+
+  it("does not save while the saved sheets failed to load, which would duplicate them", async () => {
+    reply("GET", "/sheets/", () => status(500));
+    reply("POST", "/sheets/", json({ id: "new" }));
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <QueryClientProvider client={client}>{children}</QueryClientProvider>
+    );
+    const view = renderHook(
+      () => useSheetsAutoSave(() => ({ L: { A1: 2 } }), false, 1, { templateId: "t", ...auto }),
+      { wrapper },
+    );
+    await waitFor(() => expect(view.result.current.lastSaveError).toBe("Ошибка загрузки листов"));
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    expect(writes()).toEqual([]);
   });
 
   it("does not repeat a failed automatic save until the revision changes", async () => {

@@ -69,12 +69,35 @@ export function useSheetsAutoSave(
     setLastSaveError,
   );
 
+  const { refetch } = sheetsQuery;
+  const loadSheets = useCallback(async () => {
+    const { data } = await refetch();
+    return sheetsByName(data?.sheets);
+  }, [refetch]);
+
+  // A save without the saved sheets would create a second sheet of a name already saved, so a
+  // list that failed to load is fetched again first; when it still fails, nothing is sent.
+  const listed = sheetsQuery.isSuccess;
+  const savedSheetsForSave = useCallback(async () => {
+    if (listed) return sheets;
+    const result = await refetch();
+    if (!result.isSuccess) throw new Error("Ошибка загрузки листов");
+    return sheetsByName(result.data.sheets);
+  }, [listed, sheets, refetch]);
+
   const { mutateAsync: create } = createMutation;
   const { mutateAsync: update } = updateMutation;
   const saveSheets = useCallback(
     // `revisionAtStart` is recorded as saved once every request has succeeded.
     async (data: SheetCellMaps, revisionAtStart: number): Promise<boolean> => {
       if (!templateId) return true;
+      let sheets: Record<string, SavedSheet>;
+      try {
+        sheets = await savedSheetsForSave();
+      } catch (error) {
+        setLastSaveError((error as Error).message);
+        return false;
+      }
       const names = [...new Set([...Object.keys(data), ...Object.keys(sheets)])];
       if (names.length === 0) return true;
       setLastSaveError(null);
@@ -96,16 +119,15 @@ export function useSheetsAutoSave(
         return false;
       }
     },
-    [templateId, sheets, create, update],
+    [templateId, savedSheetsForSave, create, update],
   );
 
   // One automatic attempt per settled revision: a failed save waits for the next change (or a
   // manual save) instead of being repeated as soon as the previous request has ended. Saving also
   // waits for the saved sheets, since a save without them would create a second sheet of a name.
   const attemptedRevision = useRef(0);
-  const listLoading = sheetsQuery.isLoading;
   useEffect(() => {
-    if (!enableAutoSave || !templateId || isCalculating || isSaving || listLoading) return;
+    if (!enableAutoSave || !templateId || isCalculating || isSaving || !listed) return;
     if (debouncedRevision <= lastSavedRevision || debouncedRevision <= attemptedRevision.current) {
       return;
     }
@@ -122,7 +144,7 @@ export function useSheetsAutoSave(
     templateId,
     isCalculating,
     isSaving,
-    listLoading,
+    listed,
     getCurrentData,
     saveSheets,
   ]);
@@ -141,12 +163,6 @@ export function useSheetsAutoSave(
       ),
     [sheets],
   );
-
-  const { refetch } = sheetsQuery;
-  const loadSheets = useCallback(async () => {
-    const { data } = await refetch();
-    return sheetsByName(data?.sheets);
-  }, [refetch]);
 
   const clearError = useCallback(() => setLastSaveError(null), []);
   const isDataChanged = revision > lastSavedRevision;
