@@ -233,3 +233,51 @@ test("a save made against an older version is refused and the page offers to rel
   await first.context().close();
   await second.context().close();
 });
+
+test("odd stored elements are all drawn, reachable and movable", async ({ page }) => {
+  const stored = (id: string, type: string, label: string, layout?: object) => ({
+    id,
+    type,
+    label,
+    name: label,
+    targetCells: [],
+    options: [],
+    order: 0,
+    ...(layout && { layout }),
+  });
+  const response = await page.request.post("/api/templates/", {
+    data: {
+      name: `Старые элементы ${Date.now()}`,
+      elements: {
+        a: stored("a", "text", "Без места"),
+        b: stored("b", "note", "Поверх", { x: 60, y: 60, width: 300, height: 80, zIndex: 1 }),
+        c: stored("c", "textarea", "Старый вид", { x: 400, y: 300, width: 200, height: 60 }),
+        d: stored("d", "select", "", { x: 700, y: 100, width: 200, height: 60, zIndex: 1 }),
+      },
+    },
+  });
+  const { id } = (await response.json()) as { id: string };
+  created.push(id);
+  await openEditor(page, id);
+
+  // Without a placement an element stands where the canvas puts it: 50 px from the top left.
+  const canvas = await centre(page.getByRole("region", { name: "Холст" }));
+  const unplaced = await centre(elementBox(page, "Без места"));
+  expect(Math.round(unplaced.x - canvas.x)).toBeGreaterThanOrEqual(49);
+  expect(Math.round(unplaced.x - canvas.x)).toBeLessThanOrEqual(51);
+
+  // Where two overlap, the later one is on top and takes the click.
+  await page.mouse.click(unplaced.x + 100, unplaced.y + 40);
+  await expect(elementBox(page, "Поверх")).toHaveAttribute("aria-pressed", "true");
+  await expect(elementBox(page, "Без места")).toHaveAttribute("aria-pressed", "false");
+
+  // A kind no definition draws shows its outline, and can still be moved.
+  const unknown = elementBox(page, "Старый вид");
+  expect(await unknown.evaluate((e) => getComputedStyle(e).borderTopStyle)).toBe("dashed");
+  await unknown.focus();
+  await page.keyboard.press("ArrowRight");
+  await expect.poll(() => storedLayout(page.request, id, "Старый вид")).toMatchObject({ x: 420 });
+
+  // An element without caption is named after its kind.
+  await expect(elementBox(page, "Выпадающий список")).toBeVisible();
+});
