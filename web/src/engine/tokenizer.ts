@@ -112,7 +112,7 @@ export function gridPointOf(word: string): GridPoint | null {
 }
 
 /** `gridPointOf` of a part of a text, read in place: formulas hold thousands of addresses. */
-function gridPointIn(text: string, start: number, end: number): GridPoint | null {
+export function gridPointIn(text: string, start: number, end: number): GridPoint | null {
   if (end - start < 2 || end - start > 4) return null;
   const col = text.charCodeAt(start) - 65;
   if (col < 0 || col > 25) return null;

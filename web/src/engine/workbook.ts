@@ -14,7 +14,7 @@ import {
 } from "./formula";
 import { BUILT_IN_FUNCTIONS } from "./functions";
 import { mergeByStamp, RangeLinkIndex, type RangeLink } from "./rangeLinks";
-import { gridPointOf, type GridPoint } from "./tokenizer";
+import { gridPointIn, gridPointOf, type GridPoint } from "./tokenizer";
 import { displayNumber, isFormula, type Content, type Value } from "./values";
 
 /** Address to content as entered; cells without content are left out. */
@@ -271,7 +271,6 @@ export class Sheet {
       const point = gridPointOf(address);
       cell = new Cell(this, address, point);
       this.cells.set(address, cell);
-      this.workbook.indexCell(cell);
       if (point) this.grid[point.row * GRID_COLS + point.col] = cell;
     }
     return cell;
@@ -280,6 +279,12 @@ export class Sheet {
   /** The cell at a zero-based position of the grid, created if missing. */
   cellAt(row: number, col: number): Cell {
     return this.existingCellAt(row, col) ?? this.getCell(cellAddress(row, col));
+  }
+
+  /** The cell of the address that starts at `start` in a text, if it exists; nothing is sliced. */
+  findCell(text: string, start: number): Cell | undefined {
+    const point = gridPointIn(text, start, text.length);
+    return point ? this.existingCellAt(point.row, point.col) : this.cells.get(text.slice(start));
   }
 
   existingCellAt(row: number, col: number): Cell | undefined {
@@ -318,8 +323,6 @@ export class Workbook {
   readonly sheets = new Map<string, Sheet>();
   readonly _functions = new Map<string, FormulaFunction>();
   readonly _volatileCells = new Set<string>();
-  /** Every cell by qualified name, so that the recalculation never splits names. */
-  private readonly cellsByName = new Map<string, Cell>();
   private readonly dirty = new DirtyCells<Cell>();
   /** The work list of `markDirty`, kept between calls: every edit marks something. */
   private readonly dirtyQueue = new NameQueue();
@@ -358,10 +361,9 @@ export class Workbook {
     const readers = new Set<Cell>();
     this.dirty.holdByName((cell) => cell.sheet === replaced);
     for (const cell of replaced.cells.values()) {
-      this.cellsByName.delete(cell.qualifiedName);
       cell.writeOutRangeLinks();
       for (const name of cell.dependents) {
-        const reader = this.cellsByName.get(name);
+        const reader = this.findCell(name);
         if (reader && reader.sheet !== replaced) readers.add(reader);
       }
     }
@@ -372,18 +374,26 @@ export class Workbook {
     return this.sheets.get(name);
   }
 
-  /** @internal Called by a sheet for every cell it creates. */
-  indexCell(cell: Cell): void {
-    this.cellsByName.set(cell.qualifiedName, cell);
-  }
-
   /** The cell if it exists, without creating it. */
   findCell(qualifiedName: string): Cell | undefined {
-    return this.cellsByName.get(qualifiedName);
+    // Read in place rather than split or kept in a map of every name: reading a name is the
+    // commonest thing the workbook does, and a map of thousands of names misses the caches.
+    const bang = qualifiedName.indexOf("!");
+    return bang < 0
+      ? undefined
+      : this.sheetBefore(qualifiedName, bang)?.findCell(qualifiedName, bang + 1);
+  }
+
+  /** The sheet whose name is the text before `end`. */
+  private sheetBefore(text: string, end: number): Sheet | undefined {
+    for (const sheet of this.sheets.values()) {
+      if (sheet.name.length === end && text.startsWith(sheet.name)) return sheet;
+    }
+    return undefined;
   }
 
   getCell(qualifiedName: string): Cell {
-    const existing = this.cellsByName.get(qualifiedName);
+    const existing = this.findCell(qualifiedName);
     if (existing) return existing;
     const [sheetName, address] = splitQualifiedName(qualifiedName);
     const sheet = this.sheets.get(sheetName);
@@ -396,14 +406,14 @@ export class Workbook {
   }
 
   markDirty(qualifiedName: string): void {
-    this.markFrom(qualifiedName, this.cellsByName.get(qualifiedName));
+    this.markFrom(qualifiedName, this.findCell(qualifiedName));
   }
 
   /** @internal `markDirty` for a cell at hand: every edit marks one, and lookups add up. */
   markCellDirty(cell: Cell): void {
     // A cell of a replaced sheet or of a cleared workbook is no longer the one of its name.
     const current = this.sheets.get(cell.sheet.name) === cell.sheet;
-    this.markFrom(cell.qualifiedName, current ? cell : this.cellsByName.get(cell.qualifiedName));
+    this.markFrom(cell.qualifiedName, current ? cell : this.findCell(cell.qualifiedName));
   }
 
   private markFrom(name: string, cell: Cell | undefined): void {
@@ -419,7 +429,7 @@ export class Workbook {
   }
 
   private markOne(name: string, work: NameQueue): void {
-    this.markNamed(name, this.cellsByName.get(name), work);
+    this.markNamed(name, this.findCell(name), work);
   }
 
   private markNamed(name: string, cell: Cell | undefined, work: NameQueue): void {
@@ -442,7 +452,7 @@ export class Workbook {
     const cells: Cell[] = [];
     const unknown: string[] = [];
     for (const entry of entries) {
-      const cell = typeof entry === "string" ? this.cellsByName.get(entry) : entry;
+      const cell = typeof entry === "string" ? this.findCell(entry) : entry;
       if (cell) cells.push(cell);
       else unknown.push(entry as string);
     }
@@ -541,7 +551,6 @@ export class Workbook {
 
   clear(): void {
     this.sheets.clear();
-    this.cellsByName.clear();
     this.dirty.take();
     this._volatileCells.clear();
   }
