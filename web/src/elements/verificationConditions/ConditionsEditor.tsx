@@ -7,6 +7,7 @@ import { VERIFICATION_DATE_KEY } from "./conditionCells";
 import { cellChoices, mappedAddress, withMapping } from "./conditionMappings";
 import { ConditionIcon } from "./ConditionIcon";
 import { LaboratorySelect } from "./LaboratorySelect";
+import { UnreadableLaboratoryNotice } from "./UnreadableLaboratoryNotice";
 
 // Radix lists need a non-empty value for every entry; this one stands for "no cell".
 const NO_CELL = "__none__";
@@ -76,10 +77,15 @@ export function ConditionsEditor({ config, onChange }: ElementEditorProps) {
               </div>
             );
           })}
-          {conditionRows.length === 0 && (
-            <p className="rounded-md border border-dashed p-3 text-center text-sm text-muted-foreground">
-              У выбранной лаборатории нет настроенных типов условий
-            </p>
+          {laboratoryData.isError ? (
+            <UnreadableLaboratoryNotice />
+          ) : (
+            conditionRows.length === 0 &&
+            !laboratoryData.isLoading && (
+              <p className="rounded-md border border-dashed p-3 text-center text-sm text-muted-foreground">
+                У выбранной лаборатории нет настроенных типов условий
+              </p>
+            )
           )}
         </div>
       ) : (

@@ -19,6 +19,7 @@ import { storeConditionsDay, storedConditionsDay } from "./conditionsDateStorage
 import { ConditionIcon } from "./ConditionIcon";
 import { ConditionsEntryDialog } from "./ConditionsEntryDialog";
 import { NoLaboratoryCard } from "./NoLaboratoryCard";
+import { UnreadableLaboratoryNotice } from "./UnreadableLaboratoryNotice";
 
 const NO_CONDITIONS: ConditionValues = {};
 
@@ -100,18 +101,11 @@ export function ConditionsRender({ config, value, onChange }: ElementRenderProps
     );
   }
 
-  // A laboratory that cannot be read (deleted since, or the backend is down) is said so, rather
-  // than left loading for ever.
   if (laboratoryData.isError) {
     return (
-      <div
-        role="alert"
-        className="relative flex h-full w-full items-center justify-center gap-2 rounded-md border border-red-200 bg-red-50 p-3 text-sm text-red-700"
-      >
+      <UnreadableLaboratoryNotice className="relative h-full w-full justify-center">
         <TargetCellsBadge targetCells={config.targetCells} />
-        <CircleAlert aria-hidden className="h-4 w-4 shrink-0" />
-        Не удалось загрузить данные лаборатории
-      </div>
+      </UnreadableLaboratoryNotice>
     );
   }
 

@@ -296,6 +296,22 @@ describe("editor", () => {
     expect(screen.getByRole("combobox", { name: "Ячейка: Дата поверки" })).toBeInTheDocument();
   });
 
+  it("speaks of the laboratory's condition types only once it has been read", async () => {
+    startBackend();
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const none = "У выбранной лаборатории нет настроенных типов условий";
+    renderEditor(kind, block());
+    expect(screen.queryByText(none)).toBeNull();
+    expect(await screen.findByRole("combobox", { name: "Ячейка: Температура" })).toBeVisible();
+    expect(screen.queryByText(none)).toBeNull();
+
+    renderEditor(kind, block({ id: "vc2", selectedLaboratoryId: "deleted" }));
+    expect(await screen.findByRole("alert")).toHaveTextContent(
+      "Не удалось загрузить данные лаборатории",
+    );
+    expect(screen.queryByText(none)).toBeNull();
+  });
+
   it("asks for target cells before mapping", async () => {
     startBackend();
     renderEditor(kind, block({ targetCells: [] }));
