@@ -125,23 +125,10 @@ function SaveControls({ saveState, onSave, onClearError }: DesignerToolbarProps)
   const look = saveButtonLook(saveState);
   return (
     <div className="flex items-center justify-end gap-2">
-      {lastSaveError && (
-        <span
-          className="inline-flex h-7 items-center gap-1 rounded-md bg-destructive/10 px-2 text-xs text-destructive"
-          title={lastSaveError}
-        >
-          <TriangleAlert aria-hidden className="h-3.5 w-3.5" />
-          Ошибка сохранения
-          <button
-            type="button"
-            className="ml-1 rounded hover:bg-destructive/20"
-            aria-label="Скрыть ошибку сохранения"
-            onClick={onClearError}
-          >
-            <X aria-hidden className="h-3.5 w-3.5" />
-          </button>
-        </span>
-      )}
+      {/* Present from the start, so that a failure appearing in it is read out at once. */}
+      <span aria-live="assertive" className="inline-flex">
+        {lastSaveError && <SaveErrorChip message={lastSaveError} onClear={onClearError} />}
+      </span>
       {isSaving && (
         <span
           role="status"
@@ -162,5 +149,27 @@ function SaveControls({ saveState, onSave, onClearError }: DesignerToolbarProps)
         {look.text}
       </Button>
     </div>
+  );
+}
+
+// The message is the hover title; a screen reader, which never hovers, reads it after the heading.
+function SaveErrorChip({ message, onClear }: { message: string; onClear: () => void }) {
+  return (
+    <span
+      className="inline-flex h-7 items-center gap-1 rounded-md bg-destructive/10 px-2 text-xs text-destructive"
+      title={message}
+    >
+      <TriangleAlert aria-hidden className="h-3.5 w-3.5" />
+      Ошибка сохранения
+      <span className="sr-only">: {message}</span>
+      <button
+        type="button"
+        className="ml-1 rounded hover:bg-destructive/20"
+        aria-label="Скрыть ошибку сохранения"
+        onClick={onClear}
+      >
+        <X aria-hidden className="h-3.5 w-3.5" />
+      </button>
+    </span>
   );
 }

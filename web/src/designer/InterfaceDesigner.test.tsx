@@ -209,6 +209,17 @@ describe("copy and paste", () => {
   });
 });
 
+describe("the toolbar", () => {
+  it("tells assistive technology that a save failed, and why, not only on hover", () => {
+    renderDesigner([], {
+      saveState: { hasUnsavedChanges: true, isSaving: false, lastSaveError: "Сервер не отвечает" },
+    });
+    const chip = screen.getByText("Ошибка сохранения");
+    expect(chip.closest("[aria-live]")).toHaveTextContent("Ошибка сохранения: Сервер не отвечает");
+    expect(screen.getByRole("button", { name: "Повторить" })).toBeEnabled();
+  });
+});
+
 describe("undo and redo", () => {
   it.each([
     [{ key: "z", ctrlKey: true }, "onUndo"],
