@@ -1,4 +1,4 @@
-import { Settings } from "lucide-react";
+import { LoaderCircle, Settings } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { useStandards } from "@/api/standardQueries";
 import { Button } from "@/ui/button";
@@ -46,7 +46,14 @@ export function StandardsRender({ config, value, onChange }: ElementRenderProps<
           Настроить
         </Button>
       </div>
-      {rows.length === 0 ? (
+      {standards.isPending && chosen.length > 0 ? (
+        // A preset choice is not shown until its standards are known; until then nothing is
+        // said to be missing.
+        <div className="flex items-center justify-center gap-2 rounded-md border border-dashed p-3 text-sm text-muted-foreground">
+          <LoaderCircle aria-hidden className="h-4 w-4 animate-spin" />
+          Загрузка эталонов...
+        </div>
+      ) : rows.length === 0 ? (
         <div className="flex items-center justify-center gap-2 rounded-md border border-dashed p-3 text-sm text-muted-foreground">
           <Settings aria-hidden className="h-4 w-4 opacity-40" />
           Эталоны не выбраны

@@ -273,6 +273,14 @@ describe("live field", () => {
     ]);
   });
 
+  it("while the standards load, says so instead of claiming that none are chosen", async () => {
+    renderLive(standardsElement, field({ selectedStandards: ["a"] }));
+    expect(screen.getByText("Загрузка эталонов...")).toBeInTheDocument();
+    expect(screen.queryByText("Эталоны не выбраны")).toBeNull();
+    expect(await screen.findByText("Эталон a")).toBeInTheDocument();
+    expect(screen.queryByText("Загрузка эталонов...")).toBeNull();
+  });
+
   it("reports the picker's choice, also an empty one", async () => {
     const { changes } = renderLive(standardsElement, field({ selectedStandards: ["a"] }));
     await screen.findByText("Эталон a");
