@@ -68,6 +68,37 @@ describe("saving", () => {
     expect(view.result.current.isDataChanged).toBe(true);
   });
 
+  it.each([
+    { change: "a recalculation", after: { L: { A1: 1 } }, unsaved: false },
+    { change: "an edit", after: { L: { A1: 2 } }, unsaved: true },
+  ])("after $change during a save, unsaved changes are $unsaved", async ({ after, unsaved }) => {
+    let releasePost: () => void = () => {};
+    const posted = new Promise<void>((resolve) => (releasePost = resolve));
+    const view = await renderSave([], { data: { L: { A1: 1 } }, revision: 3 });
+    reply("POST", "/sheets/", async () => {
+      await posted;
+      return json({ id: "new" });
+    });
+    let saving: Promise<boolean> = Promise.resolve(false);
+    act(() => {
+      saving = view.result.current.manualSave();
+    });
+    await waitFor(() => expect(view.result.current.isSaving).toBe(true));
+    view.rerender({ data: after, revision: 4 });
+    releasePost();
+    await act(() => saving);
+    expect(view.result.current.hasUnsavedChanges).toBe(unsaved);
+  });
+
+  it("counts a recalculation that settles after the save as no change", async () => {
+    const view = await renderSave([], { data: { L: { A1: 1 } }, revision: 3 });
+    await act(() => view.result.current.manualSave());
+    view.rerender({ data: { L: { A1: 1 } }, revision: 4 });
+    expect(view.result.current.hasUnsavedChanges).toBe(false);
+    view.rerender({ data: { L: { A1: 7 } }, revision: 5 });
+    expect(view.result.current.hasUnsavedChanges).toBe(true);
+  });
+
   it("updates saved sheets, emptying one whose changes were undone", async () => {
     const view = await renderSave([saved("sl", "L", { A1: 1 }), saved("sr", "R", { B1: 2 })], {
       data: { L: { A1: 5 } },

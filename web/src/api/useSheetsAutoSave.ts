@@ -85,6 +85,10 @@ export function useSheetsAutoSave(
     return sheetsByName(result.data.sheets);
   }, [listed, sheets, refetch]);
 
+  // The content of the last successful save: a recalculation raises the revision without changing
+  // any content, whether it settles during the save or after it, and must not count as a change.
+  const [savedContent, setSavedContent] = useState<string | null>(null);
+
   const { mutateAsync: create } = createMutation;
   const { mutateAsync: update } = updateMutation;
   const saveSheets = useCallback(
@@ -111,6 +115,7 @@ export function useSheetsAutoSave(
       try {
         await Promise.all(requests);
         setLastSavedRevision(revisionAtStart);
+        setSavedContent(JSON.stringify(data));
         return true;
       } catch (error) {
         const message = (error instanceof Error && error.message) || "Неизвестная ошибка";
@@ -165,7 +170,14 @@ export function useSheetsAutoSave(
   );
 
   const clearError = useCallback(() => setLastSaveError(null), []);
-  const isDataChanged = revision > lastSavedRevision;
+  const isDataChanged = useMemo(
+    () =>
+      revision > lastSavedRevision &&
+      (savedContent === null || JSON.stringify(getCurrentData()) !== savedContent),
+    // The revision tells when the content may have changed.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [revision, lastSavedRevision, savedContent],
+  );
 
   return {
     isSaving,
