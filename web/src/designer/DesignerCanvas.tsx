@@ -1,5 +1,5 @@
 import { Move } from "lucide-react";
-import { useMemo, type MouseEvent } from "react";
+import { useLayoutEffect, useMemo, useRef, type FocusEvent, type MouseEvent } from "react";
 import type { LayoutSettings } from "@/api/templateConversion";
 import type { InterfaceElement } from "@/elements/types";
 import { CanvasElement, type CanvasElementActions } from "./CanvasElement";
@@ -28,15 +28,18 @@ export function DesignerCanvas(props: DesignerCanvasProps) {
   const clearOnOwnClick = (event: MouseEvent) => {
     if (event.target === event.currentTarget) onClearSelection();
   };
+  const focusKeeper = useFocusKeptOnRemoval(elements);
 
   return (
     <div className="min-h-0 flex-1 overflow-auto bg-muted/40" onClick={clearOnOwnClick}>
       <div
         role="region"
         aria-label="Холст"
-        className="relative mx-auto my-8 select-none border border-gray-300 bg-white"
+        tabIndex={-1}
+        className="relative mx-auto my-8 select-none border border-gray-300 bg-white outline-none"
         style={{ width: CANVAS_WIDTH, height, ...dotGrid(layoutSettings) }}
         onClick={clearOnOwnClick}
+        {...focusKeeper}
       >
         {elements.length === 0 && <EmptyCanvas />}
         {elements.map((element, index) => (
@@ -67,4 +70,27 @@ function EmptyCanvas() {
       <p className="text-sm">Добавьте свой первый элемент</p>
     </div>
   );
+}
+
+// A deleted element takes the focus with it, and the browser gives no event for that; without
+// this a keyboard user would start again from the top of the page. The canvas keeps the focus, so
+// that Tab goes on to the next element.
+function useFocusKeptOnRemoval(elements: InterfaceElement[]) {
+  const ref = useRef<HTMLDivElement>(null);
+  const focusWasInside = useRef(false);
+  useLayoutEffect(() => {
+    const canvas = ref.current;
+    if (canvas && focusWasInside.current && !canvas.contains(document.activeElement)) {
+      canvas.focus();
+    }
+  }, [elements]);
+  return {
+    ref,
+    onFocus: () => {
+      focusWasInside.current = true;
+    },
+    onBlur: (event: FocusEvent) => {
+      if (!event.currentTarget.contains(event.relatedTarget)) focusWasInside.current = false;
+    },
+  };
 }

@@ -151,6 +151,17 @@ describe("the canvas", () => {
     expect(props.onDelete).toHaveBeenCalledWith("a");
   });
 
+  it("keeps the focus on the canvas when the focused element is deleted", async () => {
+    const [a, b] = [element("a", 50), element("b", 370)];
+    const { rerender, template } = renderDesigner([a, b]);
+    box("Поле a").focus();
+    await userEvent.keyboard("{Delete}");
+    rerender({ template: { ...template, elements: [b] } });
+    expect(screen.getByRole("region", { name: "Холст" })).toHaveFocus();
+    await userEvent.tab();
+    expect(box("Поле b")).toHaveFocus();
+  });
+
   it("deletes at once from an element's control, without selecting it", async () => {
     const { props } = renderDesigner([element("a", 50)]);
     await userEvent.click(screen.getByRole("button", { name: "Удалить «Поле a»" }));
