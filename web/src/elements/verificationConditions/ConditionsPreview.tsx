@@ -9,6 +9,7 @@ import {
 } from "lucide-react";
 import { Button } from "@/ui/button";
 import type { ElementPreviewProps } from "../registry";
+import { shortRussianDate, utcToday } from "./conditionDates";
 import { NoLaboratoryCard } from "./NoLaboratoryCard";
 
 const SAMPLE_ROWS = [
@@ -30,7 +31,7 @@ export function ConditionsPreview({ config }: ElementPreviewProps) {
         <Building2 className="h-4 w-4 text-blue-600" />
         <span className="flex-1 font-medium">Лаборатория</span>
         <Calendar className="h-4 w-4 text-muted-foreground" />
-        <span>{new Date().toLocaleDateString("ru-RU")}</span>
+        <span>{shortRussianDate(utcToday())}</span>
       </div>
       <div className="flex items-center gap-2">
         <CircleAlert className="h-4 w-4 text-orange-500" />

@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { http, HttpResponse } from "msw";
 import { mockServer, startMockApi } from "@/api/mockApi";
 import type { ConditionValues } from "@/api/laboratories";
-import { element, openList, renderEditor, renderLive } from "@/test/renderElement";
+import { element, openList, renderEditor, renderLive, renderPreview } from "@/test/renderElement";
 import { verificationConditionsElement as kind } from "./verificationConditionsElement";
 
 startMockApi();
@@ -328,4 +328,29 @@ it("gives the kept day, else UTC today, as the initial value", () => {
   expect(kind.getInitialValue?.(block())).toEqual({ date: TODAY, conditions: {} });
   localStorage.setItem("verification_conditions_date_vc1", "2025-03-05");
   expect(kind.getInitialValue?.(block())).toEqual({ date: "2025-03-05", conditions: {} });
+});
+
+describe("preview", () => {
+  it("shows a sample without loading anything, dated today in UTC like the live field", () => {
+    const zone = process.env.TZ;
+    // 06:00 on the 6th in Vladivostok is still the 5th in UTC.
+    process.env.TZ = "Asia/Vladivostok";
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(new Date("2025-03-05T20:00:00Z"));
+    try {
+      renderPreview(kind, block());
+      expect(screen.getByText("05.03.2025")).toBeInTheDocument();
+      expect(screen.getByText("Данные не внесены")).toBeInTheDocument();
+      expect(screen.getByText("Электромагнитное поле")).toBeInTheDocument();
+    } finally {
+      vi.useRealTimers();
+      if (zone === undefined) delete process.env.TZ;
+      else process.env.TZ = zone;
+    }
+  });
+
+  it("asks for a laboratory when none is chosen", () => {
+    renderPreview(kind, block({ selectedLaboratoryId: undefined }));
+    expect(screen.getByText("Лаборатория не выбрана")).toBeInTheDocument();
+  });
 });
