@@ -170,3 +170,35 @@ test("a creation the backend refuses keeps the dialog open with everything typed
   await expect(dialog.getByLabel("Действует до")).toHaveValue(fields.valid_until);
   await expect(dialog.getByLabel("Название", { exact: true })).toHaveValue(fields.name);
 });
+
+test("a row keeps its short name whole and drops details on narrow windows", async ({ page }) => {
+  const unique = `${Date.now()}`;
+  const standard = {
+    name: `Термогигрометр электронный с выносным зондом ${unique}`,
+    protocol_name: `Термогигрометр${unique}`,
+    registry_number: `ГРСИ ${unique}`,
+    range: "от -20 до +60 °C",
+    accuracy: "±0,3 °C",
+    valid_until: dayFromNow(400),
+  };
+  expect((await page.request.post("/api/standards/", { data: standard })).ok()).toBe(true);
+  for (const [width, registryShown, accuracyShown] of [
+    [600, false, false],
+    [700, true, false],
+    [1280, true, true],
+    [1920, true, true],
+  ] as const) {
+    await page.setViewportSize({ width, height: 800 });
+    await page.goto("/standards-management");
+    await page.getByRole("searchbox", { name: "Поиск эталонов" }).fill(unique);
+    const shown = row(page, standard.protocol_name);
+    // Where the short name's text ends, also when it runs out of its own box.
+    const shortEnd = await shown
+      .getByText(standard.protocol_name, { exact: true })
+      .evaluate((node) => node.getBoundingClientRect().left + node.scrollWidth);
+    const full = await shown.getByText(standard.name, { exact: true }).boundingBox();
+    expect(shortEnd, `at ${width} px`).toBeLessThanOrEqual(full!.x);
+    await expect(shown.getByText(standard.registry_number)).toBeVisible({ visible: registryShown });
+    await expect(shown.getByText(standard.accuracy)).toBeVisible({ visible: accuracyShown });
+  }
+});

@@ -15,7 +15,8 @@ export function StandardRow({ standard, onEdit, onDelete }: StandardRowProps) {
   return (
     <li className="flex items-center gap-3 rounded-md border bg-card p-3 hover:bg-primary/5">
       <div className="flex min-w-0 flex-1 items-center gap-3">
-        <span className="min-w-20 font-medium">{standard.protocol_name}</span>
+        {/* Only the full name gives way when the row is short of room; the short one stays whole. */}
+        <span className="min-w-20 shrink-0 font-medium">{standard.protocol_name}</span>
         <span className="truncate text-muted-foreground">{standard.name}</span>
         {isExpiringSoon(standard.valid_until) && (
           <Badge variant="destructive" className="shrink-0 gap-1">
