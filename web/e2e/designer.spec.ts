@@ -281,3 +281,32 @@ test("odd stored elements are all drawn, reachable and movable", async ({ page }
   // An element without caption is named after its kind.
   await expect(elementBox(page, "Выпадающий список")).toBeVisible();
 });
+
+test("a change made in the edit dialog is undone and redone, and the focus comes back to the canvas", async ({
+  page,
+}) => {
+  const id = await createTemplate(page.request, "Диалог");
+  await openEditor(page, id);
+  await addElement(page, "Текстовое поле", "Масса");
+  await expectSaved(page);
+
+  await elementBox(page, "Масса").focus();
+  await page.keyboard.press("Enter");
+  const dialog = page.getByRole("dialog", { name: "Редактировать элемент" });
+  await dialog.getByLabel("Подпись").fill("Масса груза");
+  await dialog.getByRole("button", { name: "Сохранить изменения" }).click();
+  await expect(dialog).toBeHidden();
+  await expect(elementBox(page, "Масса груза")).toBeFocused();
+  await expect
+    .poll(async () => (await storedElements(page.request, id))[0]?.label)
+    .toBe("Масса груза");
+
+  await page.keyboard.press("Control+z");
+  await expect(elementBox(page, "Масса")).toBeVisible();
+  await expect.poll(async () => (await storedElements(page.request, id))[0]?.label).toBe("Масса");
+  await page.keyboard.press("Control+y");
+  await expect(elementBox(page, "Масса груза")).toBeVisible();
+  await expect
+    .poll(async () => (await storedElements(page.request, id))[0]?.label)
+    .toBe("Масса груза");
+});
