@@ -6,6 +6,7 @@ import {
   useEffect,
   useMemo,
   useRef,
+  useState,
   type HTMLAttributes,
   type KeyboardEvent,
 } from "react";
@@ -40,7 +41,9 @@ import {
   ROWS,
 } from "./gridConstants";
 import { keyCommand } from "./keyboardMap";
+import { MergedAreas, type MergedAreasProps } from "./MergedAreas";
 import { RowHeaders } from "./RowHeaders";
+import { createScrollPosition } from "./scrollPosition";
 import { selectionOutline } from "./selectionOutline";
 import { useElementSize } from "./useElementSize";
 import { useGridSelector } from "./useGridSelector";
@@ -63,14 +66,6 @@ interface SlotData {
   mergedCells: MergedRange[];
 }
 
-const NOT_MERGED = { isMerged: false, isMainCell: false } as const;
-
-function spannedWidth(widths: number[], col: number, span: number): number {
-  let sum = 0;
-  for (let c = col; c < col + span && c < widths.length; c++) sum += widths[c];
-  return sum;
-}
-
 // Reads the cell's entry and hands it on as plain values, so that a new revision redraws only
 // the cells whose text or mark changed.
 const CellSlot = memo(function CellSlot({
@@ -80,10 +75,10 @@ const CellSlot = memo(function CellSlot({
   data,
 }: GridChildComponentProps<SlotData>) {
   const { context, sheet, cellData, widths, mergedCells } = data;
-  const merged =
-    mergedCells.length > 0 ? mergedCellInfo(rowIndex, columnIndex, mergedCells) : NOT_MERGED;
-  if (merged.isMerged && !merged.isMainCell) return null;
-  const spans = merged.isMainCell ? merged.spans : undefined;
+  // Merged areas are drawn by `MergedAreas`, also when their main cell is not rendered here.
+  if (mergedCells.length > 0 && mergedCellInfo(rowIndex, columnIndex, mergedCells).isMerged) {
+    return null;
+  }
   const entry = cellData[rowIndex][columnIndex];
   return (
     <GridCell
@@ -93,18 +88,18 @@ const CellSlot = memo(function CellSlot({
       col={columnIndex}
       left={Number(style.left)}
       top={Number(style.top)}
-      width={spans ? spannedWidth(widths, columnIndex, spans.colSpan) : widths[columnIndex]}
-      height={ROW_HEIGHT * (spans?.rowSpan ?? 1)}
+      width={widths[columnIndex]}
+      height={ROW_HEIGHT}
       columnWidth={widths[columnIndex]}
       displayValue={entry.displayValue}
       isModified={entry.isModified}
       availablePx={entry.availablePx}
-      isMergedMain={merged.isMainCell}
+      isMergedMain={false}
     />
   );
 }, areEqual);
 
-const PaneContext = createContext<{ context: GridContext; sheet: SheetType } | null>(null);
+const PaneContext = createContext<MergedAreasProps | null>(null);
 
 function SelectionOutline({ context, sheet }: { context: GridContext; sheet: SheetType }) {
   const multiSelection = useGridSelector(context.store, (state) =>
@@ -122,13 +117,15 @@ function SelectionOutline({ context, sheet }: { context: GridContext; sheet: She
   );
 }
 
-// The grid's content box: the cells, and the selection outline that scrolls with them.
+// The grid's content box: the cells, the merged areas and the selection outline that scroll
+// with them.
 const GridContent = forwardRef<HTMLDivElement, HTMLAttributes<HTMLDivElement>>(
   ({ children, ...props }, ref) => {
     const pane = useContext(PaneContext);
     return (
       <div ref={ref} {...props}>
         {children}
+        {pane && pane.mergedCells.length > 0 && <MergedAreas {...pane} />}
         {pane && <SelectionOutline context={pane.context} sheet={pane.sheet} />}
       </div>
     );
@@ -199,11 +196,13 @@ export function SheetPane({ context, sheet, cellData, mergedCells, share }: Shee
   const columnHeaders = useRef<HTMLDivElement>(null);
   const rowHeaders = useRef<HTMLDivElement>(null);
   const [body, size] = useElementSize<HTMLDivElement>();
+  const [scroll] = useState(createScrollPosition);
   useScrollToSelection(context, sheet, grid);
   useColumnRemeasure(widths, grid);
 
   const letter = SHEET_LETTERS[sheet];
   const onScroll = ({ scrollLeft, scrollTop }: GridOnScrollProps) => {
+    scroll.set(scrollTop, scrollLeft);
     if (columnHeaders.current)
       columnHeaders.current.style.transform = `translateX(${-scrollLeft}px)`;
     if (rowHeaders.current) rowHeaders.current.style.transform = `translateY(${-scrollTop}px)`;
@@ -230,7 +229,10 @@ export function SheetPane({ context, sheet, cellData, mergedCells, share }: Shee
     () => ({ context, sheet, cellData, widths, mergedCells }),
     [context, sheet, cellData, widths, mergedCells],
   );
-  const pane = useMemo(() => ({ context, sheet }), [context, sheet]);
+  const pane = useMemo<MergedAreasProps>(
+    () => ({ context, sheet, cellData, widths, mergedCells, scroll, ...size }),
+    [context, sheet, cellData, widths, mergedCells, scroll, size],
+  );
   return (
     <section
       aria-label={`Лист ${letter}`}
