@@ -1,6 +1,6 @@
 import { GRID_COLS } from "./addresses";
 import { parseTokens, type FormulaNode } from "./parser";
-import { tokenize, type GridPoint, type Token } from "./tokenizer";
+import { tokenize, type GridPoint, type RangeToken, type ReferenceToken } from "./tokenizer";
 import type { Content, Value } from "./values";
 
 export type FormulaFunction = (...args: Value[]) => Value;
@@ -23,7 +23,11 @@ export interface ParsedFormula {
   body: string;
   root: FormulaNode | null;
   syntaxError: Error | null;
-  tokens: Token[];
+  /**
+   * Its references and ranges in the order of the text. Only these of its tokens are kept:
+   * a workbook holds the formulas of thousands of cells.
+   */
+  references: readonly (ReferenceToken | RangeToken)[];
   /** Upper-cased names of the functions it calls, whether or not the table has them. */
   calledFunctions: readonly string[];
   /** The sheets its references and ranges name explicitly. */
@@ -36,19 +40,22 @@ export function parseFormula(body: string): ParsedFormula {
   const tokens = tokenize(body);
   let calledFunctions = NO_NAMES;
   let namedSheets = NO_NAMES;
+  const references: (ReferenceToken | RangeToken)[] = [];
   for (const token of tokens) {
-    if (token.kind === "function")
+    if (token.kind === "function") {
       calledFunctions = withName(calledFunctions, token.name.toUpperCase());
-    else if ((token.kind === "reference" || token.kind === "range") && token.sheet !== null)
-      namedSheets = withName(namedSheets, token.sheet);
+    } else if (token.kind === "reference" || token.kind === "range") {
+      references.push(token);
+      if (token.sheet !== null) namedSheets = withName(namedSheets, token.sheet);
+    }
   }
   // Plain literals of one shape: thousands are made on every load.
   try {
     const root = parseTokens(tokens);
-    return { body, root, syntaxError: null, tokens, calledFunctions, namedSheets };
+    return { body, root, syntaxError: null, references, calledFunctions, namedSheets };
   } catch (error) {
     const syntaxError = error as Error;
-    return { body, root: null, syntaxError, tokens, calledFunctions, namedSheets };
+    return { body, root: null, syntaxError, references, calledFunctions, namedSheets };
   }
 }
 
@@ -112,8 +119,7 @@ export function forEachPrecedentArea(
   context: Pick<EvaluationContext, "hasSheet">,
   visit: (sheet: string, first: GridPoint, last: GridPoint) => void,
 ): void {
-  for (const token of formula.tokens) {
-    if (token.kind !== "reference" && token.kind !== "range") continue;
+  for (const token of formula.references) {
     const sheet = token.sheet ?? ownSheet;
     if (!context.hasSheet(sheet)) continue;
     if (token.kind === "reference") visit(sheet, token.point, token.point);
