@@ -36,7 +36,7 @@ export function DesignerCanvas(props: DesignerCanvasProps) {
         role="region"
         aria-label="Холст"
         tabIndex={-1}
-        className="relative mx-auto my-8 select-none border border-gray-300 bg-white outline-none"
+        className="relative mx-auto my-8 select-none border border-gray-300 bg-white outline-none focus-visible:ring-2 focus-visible:ring-blue-300"
         style={{ width: CANVAS_WIDTH, height, ...dotGrid(layoutSettings) }}
         onClick={clearOnOwnClick}
         {...focusKeeper}
