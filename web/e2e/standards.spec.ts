@@ -175,7 +175,7 @@ test("a row keeps its short name whole and drops details on narrow windows", asy
   const unique = `${Date.now()}`;
   const standard = {
     name: `Термогигрометр электронный с выносным зондом ${unique}`,
-    protocol_name: `Термогигрометр${unique}`,
+    protocol_name: `ТермогигрометрИВА6Н${unique}`,
     registry_number: `ГРСИ ${unique}`,
     range: "от -20 до +60 °C",
     accuracy: "±0,3 °C",
@@ -197,7 +197,9 @@ test("a row keeps its short name whole and drops details on narrow windows", asy
       .getByText(standard.protocol_name, { exact: true })
       .evaluate((node) => node.getBoundingClientRect().left + node.scrollWidth);
     const full = await shown.getByText(standard.name, { exact: true }).boundingBox();
+    const range = await shown.getByText(standard.range, { exact: true }).boundingBox();
     expect(shortEnd, `at ${width} px`).toBeLessThanOrEqual(full!.x);
+    expect(full!.x + full!.width, `at ${width} px`).toBeLessThanOrEqual(range!.x);
     await expect(shown.getByText(standard.registry_number)).toBeVisible({ visible: registryShown });
     await expect(shown.getByText(standard.accuracy)).toBeVisible({ visible: accuracyShown });
   }

@@ -15,8 +15,11 @@ export function StandardRow({ standard, onEdit, onDelete }: StandardRowProps) {
   return (
     <li className="flex items-center gap-3 rounded-md border bg-card p-3 hover:bg-primary/5">
       <div className="flex min-w-0 flex-1 items-center gap-3">
-        {/* Only the full name gives way when the row is short of room; the short one stays whole. */}
-        <span className="min-w-20 shrink-0 font-medium">{standard.protocol_name}</span>
+        {/* The full name gives way first when the row is short of room; the short one keeps up to
+            half the room and wraps beyond it, never running over its neighbours. */}
+        <span className="min-w-20 max-w-[50%] shrink-0 break-words font-medium">
+          {standard.protocol_name}
+        </span>
         <span className="truncate text-muted-foreground">{standard.name}</span>
         {isExpiringSoon(standard.valid_until) && (
           <Badge variant="destructive" className="shrink-0 gap-1">
