@@ -282,7 +282,7 @@ test("odd stored elements are all drawn, reachable and movable", async ({ page }
   await expect(elementBox(page, "Выпадающий список")).toBeVisible();
 });
 
-test("a change made in the edit dialog is undone and redone, and the focus comes back to the canvas", async ({
+test("a change made in the edit dialog is undone and redone, and the focus comes back to the element", async ({
   page,
 }) => {
   const id = await createTemplate(page.request, "Диалог");
