@@ -41,6 +41,7 @@ export function ConditionsEditor({ config, onChange }: ElementEditorProps) {
       <LaboratorySelect
         laboratories={laboratories.data}
         loading={laboratories.isLoading}
+        failed={laboratories.isError}
         value={config.selectedLaboratoryId}
         onChange={(selectedLaboratoryId) => onChange({ ...config, selectedLaboratoryId })}
       />

@@ -312,6 +312,20 @@ describe("editor", () => {
     expect(screen.queryByText(none)).toBeNull();
   });
 
+  it("says when the list of laboratories cannot be read", async () => {
+    startBackend();
+    mockServer.use(http.get("*/api/laboratories/", () => new HttpResponse(null, { status: 500 })));
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    renderEditor(kind, block({ selectedLaboratoryId: undefined }));
+    expect(await screen.findByRole("alert")).toHaveTextContent(
+      "Не удалось загрузить список лабораторий",
+    );
+    expect(error).toHaveBeenCalledWith(
+      "Ошибка загрузки лабораторий:",
+      new Error("Ошибка загрузки лабораторий"),
+    );
+  });
+
   it("asks for target cells before mapping", async () => {
     startBackend();
     renderEditor(kind, block({ targetCells: [] }));
