@@ -49,18 +49,27 @@ const IS_BLANK_NAME = "ЕПУСТО";
 
 export function parseTokens(tokens: Token[]): FormulaNode {
   if (tokens.length === 0) return { type: "empty" };
-  const parser = new Parser(tokens);
-  const root = parser.parseSequence();
-  parser.expectEnd();
-  return root;
+  return PARSER.parse(tokens);
 }
 
 class Parser {
   private position = 0;
+  private tokens: readonly Token[] = [];
 
-  constructor(private readonly tokens: Token[]) {}
+  /** Parsing calls out to nothing, so one parser can serve every formula in turn. */
+  parse(tokens: readonly Token[]): FormulaNode {
+    this.tokens = tokens;
+    this.position = 0;
+    try {
+      const root = this.parseSequence();
+      this.expectEnd();
+      return root;
+    } finally {
+      this.tokens = [];
+    }
+  }
 
-  parseSequence(): FormulaNode {
+  private parseSequence(): FormulaNode {
     let node = this.parseConditional();
     while (this.takeOperator(",")) {
       node = { type: "binary", operator: ",", left: node, right: this.parseConditional() };
@@ -68,7 +77,7 @@ class Parser {
     return node;
   }
 
-  expectEnd(): void {
+  private expectEnd(): void {
     const token = this.peek();
     if (token) throw this.unexpected(token);
   }
@@ -205,6 +214,13 @@ class Parser {
     return new FormulaSyntaxError(`unexpected ${describe(token)} at position ${token.at + 1}`);
   }
 }
+
+/**
+ * One parser for all formulas. Besides sparing an object per formula, a parser that lives on
+ * keeps its hidden class alive: when the last instance was collected, the collection also
+ * discarded the optimized parsing code, and the next load of a workbook ran without it.
+ */
+const PARSER = new Parser();
 
 function isOperator(token: Token | undefined, text: string): boolean {
   return token?.kind === "operator" && token.text === text;
