@@ -123,12 +123,19 @@ describe("saving", () => {
     ]);
   });
 
-  it("sends nothing when nothing differs from the file, even with older saved cells", async () => {
-    const view = await renderSave([saved("sl", "L", { A1: 1 })], { data: {}, revision: 5 });
+  it("sends nothing when nothing differs from the file and no saved sheet holds cells", async () => {
+    const view = await renderSave([saved("sl", "L", {})], { data: {}, revision: 5 });
     await act(() => view.result.current.manualSave());
     expect(writes()).toEqual([]);
     expect(view.result.current.hasUnsavedChanges).toBe(true);
-    expect(view.result.current.loadSavedSheets()).toEqual({ L: { A1: 1 } });
+  });
+
+  // Otherwise the undone changes would come back with the saved sheets on the next opening.
+  it("empties older saved cells once nothing differs from the file any more", async () => {
+    const view = await renderSave([saved("sl", "L", { A1: 1 })], { data: {}, revision: 5 });
+    await act(() => view.result.current.manualSave());
+    expect(writes()).toEqual(['PATCH /api/sheets/sl {"cells":{}}']);
+    expect(view.result.current.hasUnsavedChanges).toBe(false);
   });
 
   it("keeps the failure's message and the unsaved state when a request fails", async () => {

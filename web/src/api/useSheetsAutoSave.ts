@@ -29,6 +29,11 @@ export interface SheetsAutoSave {
 
 const isEmpty = (cells: CellMap | SheetCellMaps) => Object.keys(cells).length === 0;
 
+// With nothing differing from the file, a save is still due while saved sheets hold cells:
+// they would bring the undone changes back on the next opening.
+const needsSave = (data: SheetCellMaps, saved: Record<string, SavedSheet>) =>
+  !isEmpty(data) || Object.values(saved).some((sheet) => sheet.cells && !isEmpty(sheet.cells));
+
 // A later record of the same name replaces an earlier one.
 function sheetsByName(sheets: SavedSheet[] | undefined): Record<string, SavedSheet> {
   return Object.fromEntries((sheets ?? []).map((sheet) => [sheet.name, sheet]));
@@ -140,7 +145,7 @@ export function useSheetsAutoSave(
     const data = getCurrentData();
     // Saving is this effect's work on the backend; clearing the previous error belongs to it.
     // eslint-disable-next-line react-hooks/set-state-in-effect
-    if (!isEmpty(data)) void saveSheets(data, revision);
+    if (needsSave(data, sheets)) void saveSheets(data, revision);
   }, [
     debouncedRevision,
     revision,
@@ -150,14 +155,15 @@ export function useSheetsAutoSave(
     isCalculating,
     isSaving,
     listed,
+    sheets,
     getCurrentData,
     saveSheets,
   ]);
 
   const manualSave = useCallback(async () => {
     const data = getCurrentData();
-    return isEmpty(data) ? true : saveSheets(data, revision);
-  }, [getCurrentData, saveSheets, revision]);
+    return needsSave(data, sheets) ? saveSheets(data, revision) : true;
+  }, [getCurrentData, saveSheets, revision, sheets]);
 
   const loadSavedSheets = useCallback(
     () =>
