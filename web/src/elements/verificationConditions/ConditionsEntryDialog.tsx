@@ -22,6 +22,8 @@ interface ConditionsFormProps {
   conditionTypes: ConditionType[];
   initialValues: ConditionValues;
   saving: boolean;
+  /** Conditions belong to a day; with the day cleared there is nothing to save them for. */
+  canSave: boolean;
   onSave: (values: ConditionValues) => void;
   onCancel: () => void;
 }
@@ -60,6 +62,7 @@ function ConditionsForm({
   conditionTypes,
   initialValues,
   saving,
+  canSave,
   onSave,
   onCancel,
 }: ConditionsFormProps) {
@@ -81,7 +84,7 @@ function ConditionsForm({
         />
       ))}
       <div className="flex gap-2 pt-2">
-        <Button type="submit" className="flex-1" disabled={saving}>
+        <Button type="submit" className="flex-1" disabled={saving || !canSave}>
           {saving ? "Сохранение..." : "Сохранить"}
         </Button>
         <Button type="button" variant="outline" className="flex-1" onClick={onCancel}>
@@ -109,13 +112,14 @@ export function ConditionsEntryDialog({
         <DialogHeader>
           <DialogTitle>Условия поверки</DialogTitle>
           <DialogDescription>
-            {laboratoryName} · {shortRussianDate(day)}
+            {day ? `${laboratoryName} · ${shortRussianDate(day)}` : laboratoryName}
           </DialogDescription>
         </DialogHeader>
         <ConditionsForm
           conditionTypes={conditionTypes}
           initialValues={initialValues}
           saving={saving}
+          canSave={day !== ""}
           onSave={onSave}
           onCancel={onClose}
         />

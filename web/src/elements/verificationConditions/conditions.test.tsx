@@ -228,6 +228,17 @@ describe("live field", () => {
     await waitFor(() => expect(configure).toHaveFocus());
   });
 
+  it("cannot save conditions for a cleared day, and says so by its disabled button", async () => {
+    startBackend();
+    renderLive(kind, block(), { date: "2025-03-05", conditions: {} });
+    const day = await screen.findByLabelText("Дата поверки");
+    await userEvent.clear(day);
+    await userEvent.click(screen.getByRole("button", { name: "Настроить" }));
+    const dialog = screen.getByRole("dialog", { name: "Условия поверки" });
+    expect(dialog).toHaveAccessibleDescription("Лаборатория массы");
+    expect(within(dialog).getByRole("button", { name: "Сохранить" })).toBeDisabled();
+  });
+
   it("asks for a laboratory when none is chosen, and waits while its data loads", async () => {
     startBackend();
     renderLive(kind, block({ selectedLaboratoryId: undefined }));
