@@ -417,3 +417,19 @@ describe("evaluateFormula", () => {
     expect(() => evaluateFormula("СУММ(1)", "S", context)).toThrow(/unknown function СУММ/);
   });
 });
+
+describe("evaluation inside a function", () => {
+  it("gives the outer formula its own sheet and cells back after a nested evaluation", () => {
+    const inner: EvaluationContext = {
+      getValue: () => 100,
+      getContent: () => 100,
+      hasSheet: (name) => name === "X",
+      functions: new Map(),
+    };
+    const workbook = new Workbook();
+    workbook.addSheet("L");
+    workbook.fromJSON({ L: { A1: 2, B1: "=A1+ВНУТРИ()+A1" } });
+    workbook.addFunction("ВНУТРИ", () => evaluateFormula("A1*3", "X", inner));
+    expect(workbook.getValue("L!B1")).toBe(304);
+  });
+});

@@ -23,16 +23,39 @@ export function evaluateParsed(
   if (!formula.root) throw formula.syntaxError;
   const unknown = unknownName(formula, context);
   if (unknown) throw new FormulaEvaluationError(unknown);
-  return new Evaluation(sheet, context).run(formula.root);
+  return EVALUATION.evaluate(formula.root, sheet, context);
 }
 
-class Evaluation {
-  constructor(
-    private readonly sheet: string,
-    private readonly context: EvaluationContext,
-  ) {}
+/** What a formula sees before any evaluation and between them: no sheets, no functions. */
+const NO_CONTEXT: EvaluationContext = {
+  getValue: () => undefined,
+  getContent: () => undefined,
+  hasSheet: () => false,
+  functions: new Map(),
+};
 
-  run(node: FormulaNode): Value {
+class Evaluation {
+  private sheet = "";
+  private context = NO_CONTEXT;
+
+  /**
+   * Evaluates in the given sheet and context, and gives the previous ones back afterwards: a
+   * function may evaluate a formula of its own while this one is under way.
+   */
+  evaluate(root: FormulaNode, sheet: string, context: EvaluationContext): Value {
+    const outerSheet = this.sheet;
+    const outerContext = this.context;
+    this.sheet = sheet;
+    this.context = context;
+    try {
+      return this.run(root);
+    } finally {
+      this.sheet = outerSheet;
+      this.context = outerContext;
+    }
+  }
+
+  private run(node: FormulaNode): Value {
     switch (node.type) {
       case "empty":
         return undefined;
@@ -94,6 +117,13 @@ class Evaluation {
     return readRange(this.context, this.sheetName(node.sheet), node.first, node.last);
   }
 }
+
+/**
+ * One evaluation for all formulas. Besides sparing an object per formula, an instance that
+ * lives on keeps its hidden class alive: when the last instance was collected, the collection
+ * also discarded the optimized evaluation code, and the next recalculation ran without it.
+ */
+const EVALUATION = new Evaluation();
 
 /** Reversed corners read nothing; every value becomes its leading number. */
 export function readRange(
