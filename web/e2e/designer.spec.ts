@@ -310,3 +310,20 @@ test("a change made in the edit dialog is undone and redone, and the focus comes
     .poll(async () => (await storedElements(page.request, id))[0]?.label)
     .toBe("Масса груза");
 });
+
+test("a long template name is cut in the header, which keeps its height", async ({ page }) => {
+  const id = await createTemplate(page.request, "Короткое");
+  await openEditor(page, id);
+  const title = page.getByRole("heading", { name: "Редактор интерфейса" });
+  const oneLine = (await centre(title)).height;
+  const header = title.locator("xpath=ancestor::header");
+  const bar = await centre(header);
+
+  const name = `Протокол поверки весов неавтоматического действия среднего класса точности ${"с очень длинным названием ".repeat(3)}`;
+  expect((await page.request.patch(`/api/templates/${id}`, { data: { name } })).ok()).toBe(true);
+  await openEditor(page, id);
+  expect((await centre(title)).height).toBe(oneLine);
+  expect((await centre(header)).height).toBe(bar.height);
+  await expect(page.getByTitle(name, { exact: true })).toBeVisible();
+  await expect(page.getByRole("button", { name: "Создать протокол" })).toBeInViewport();
+});
