@@ -1,4 +1,4 @@
-import { forwardRef, memo, type HTMLAttributes } from "react";
+import { forwardRef, memo, useEffect, useRef, type HTMLAttributes } from "react";
 import { FixedSizeList, type ListChildComponentProps } from "react-window";
 import type { Standard } from "@/api/standards";
 import { StandardDetails } from "./StandardDetails";
@@ -13,19 +13,24 @@ interface AvailableStandardsListProps {
   onChoose: (id: string) => void;
 }
 
+interface RowData extends AvailableStandardsListProps {
+  chooseAt: (index: number) => void;
+}
+
 const ROW =
   "flex h-[34px] w-full items-center gap-2 rounded-md border px-2 text-left text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-ring";
 const OPEN = `${ROW} hover:bg-accent`;
 const AT_LIMIT = `${ROW} cursor-not-allowed text-muted-foreground opacity-60`;
 
-function Row({ index, style, data }: ListChildComponentProps<AvailableStandardsListProps>) {
+function Row({ index, style, data }: ListChildComponentProps<RowData>) {
   const standard = data.standards[index];
   return (
     <li style={style}>
       <button
         type="button"
         aria-disabled={data.atLimit}
-        onClick={() => data.onChoose(standard.id)}
+        data-row={index}
+        onClick={() => data.chooseAt(index)}
         className={data.atLimit ? AT_LIMIT : OPEN}
       >
         <span aria-hidden className="h-4 w-4 shrink-0 rounded-sm border" />
@@ -48,13 +53,31 @@ ListElement.displayName = "AvailableStandardsListElement";
 export const AvailableStandardsList = memo(function AvailableStandardsList(
   props: AvailableStandardsListProps,
 ) {
+  const { standards, atLimit, onChoose } = props;
+  const outer = useRef<HTMLDivElement>(null);
+  // A chosen row leaves the list; the focus goes to the row that takes its place (or the new
+  // last one) instead of falling out of the list, so that several are chosen in a row.
+  const refocusAt = useRef<number | null>(null);
+  const chooseAt = (index: number) => {
+    if (!atLimit) refocusAt.current = index;
+    onChoose(standards[index].id);
+  };
+  useEffect(() => {
+    const index = refocusAt.current;
+    refocusAt.current = null;
+    if (index === null || standards.length === 0) return;
+    const row = Math.min(index, standards.length - 1);
+    outer.current?.querySelector<HTMLButtonElement>(`[data-row="${row}"]`)?.focus();
+  }, [standards]);
+
   return (
     <FixedSizeList
-      height={Math.min(LIST_HEIGHT, props.standards.length * ROW_HEIGHT)}
+      outerRef={outer}
+      height={Math.min(LIST_HEIGHT, standards.length * ROW_HEIGHT)}
       width="100%"
-      itemCount={props.standards.length}
+      itemCount={standards.length}
       itemSize={ROW_HEIGHT}
-      itemData={props}
+      itemData={{ ...props, chooseAt }}
       itemKey={(index, data) => data.standards[index].id}
       innerElementType={ListElement}
       overscanCount={OVERSCAN}

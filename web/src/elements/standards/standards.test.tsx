@@ -218,6 +218,17 @@ describe("picker", () => {
     expect(search).toHaveValue("эм");
   });
 
+  it("keeps the keyboard in the available list: a chosen row hands the focus to the next one", async () => {
+    await openedPicker([]);
+    act(() => screen.getByRole("button", { name: /^ГВ-2/ }).focus());
+    await userEvent.keyboard("{Enter}");
+    expect(chosenNames()).toEqual(["ГВ-2"]);
+    await waitFor(() => expect(screen.getByRole("button", { name: /^ТМ-3/ })).toHaveFocus());
+    act(() => screen.getByRole("button", { name: /^СТ-old/ }).focus());
+    await userEvent.keyboard("{Enter}");
+    await waitFor(() => expect(screen.getByRole("button", { name: /^ТМ-3/ })).toHaveFocus());
+  });
+
   it("searches names, protocol names and register numbers, and says when nothing matches", async () => {
     await openedPicker([]);
     const search = screen.getByRole("textbox", { name: "Поиск эталонов" });
