@@ -51,13 +51,15 @@ async function uploadFile(page: Page, path: string): Promise<void> {
   await page.keyboard.press("Escape");
 }
 
-// A recalculation that settles after the save began counts as a change again, as any later
-// change does, so the save is repeated until the button reads "Сохранено".
+// One press saves: the recalculation that follows an edit changes no content, so the button
+// keeps reading "Сохранено" once it has settled.
 async function saveAll(page: Page): Promise<void> {
-  await expect(async () => {
-    await saveButton(page).click();
-    await expect(saveButton(page)).toHaveAccessibleName("Сохранено", { timeout: 1000 });
-  }).toPass();
+  await saveButton(page).click();
+  await expect(saveButton(page)).toHaveAccessibleName("Сохранено");
+  await expect(
+    page.getByRole("status").filter({ hasText: /^(Расчет|Сохранение|Загрузка)\.\.\.$/ }),
+  ).toHaveCount(0);
+  await expect(saveButton(page)).toHaveAccessibleName("Сохранено");
 }
 
 async function backgroundOf(locator: Locator): Promise<string> {
@@ -222,6 +224,51 @@ test("saved changes come back over the file after a reload, marked where they di
   await expect.poll(() => backgroundOf(cell(page, "L", "C12"))).toBe(MODIFIED_YELLOW);
   await expect.poll(() => backgroundOf(cell(page, "L", "C5"))).not.toBe(MODIFIED_YELLOW);
   await expect(cell(page, "L", "B1")).toHaveText("ПРОТОКОЛ ПОВЕРКИ № 0982/24");
+});
+
+test("a change undone back to the file's content is saved as no change", async ({ page }) => {
+  const id = await createTemplate(page.request, "Отмена");
+  await openEditor(page, id);
+  await uploadFile(page, SCALES_FILE);
+  await typeInto(page, "L", "C12", "21.5");
+  await saveAll(page);
+  expect(await savedSheets(page.request, id)).toEqual({ L: { C12: 21.5 } });
+
+  await typeInto(page, "L", "C12", "20.4");
+  await saveAll(page);
+  expect(await savedSheets(page.request, id)).toEqual({ L: {} });
+  await page.reload();
+  await expect(cell(page, "L", "C12")).toHaveText("20.4");
+  await expect.poll(() => backgroundOf(cell(page, "L", "C12"))).not.toBe(MODIFIED_YELLOW);
+});
+
+test("a failed save keeps the edits, shows the error and saves again on retry", async ({
+  page,
+}) => {
+  const id = await createTemplate(page.request, "Ошибка сохранения");
+  await openEditor(page, id);
+  await typeInto(page, "L", "B2", "7");
+  // The backend refuses sheets of a template that no longer exists.
+  expect((await page.request.delete(`/api/templates/${id}`)).ok()).toBe(true);
+  createdIds = createdIds.filter((created) => created !== id);
+
+  await saveButton(page).click();
+  await expect(page.getByRole("alert", { name: /^Ошибка: / })).toHaveText("Ошибка");
+  await expect(saveButton(page)).toHaveAccessibleName("Повторить");
+  await expect(saveButton(page)).toHaveAttribute("title", "Повторить сохранение");
+  await expect(cell(page, "L", "B2")).toHaveText("7");
+
+  const retried = page.waitForRequest(
+    (request) => request.method() === "POST" && request.url().endsWith("/api/sheets/"),
+  );
+  await saveButton(page).click();
+  await retried;
+  await expect(page.getByRole("alert", { name: /^Ошибка: / })).toBeVisible();
+  await page.getByRole("button", { name: "Скрыть ошибку сохранения" }).click();
+  await expect(page.getByRole("alert")).toHaveCount(0);
+  await expect(saveButton(page)).toHaveAccessibleName("Сохранить");
+  await expect(saveButton(page)).toHaveAttribute("title", "Есть несохраненные изменения");
+  await expect(cell(page, "L", "B2")).toHaveText("7");
 });
 
 test("replacing the file shows the new name and cells", async ({ page }) => {

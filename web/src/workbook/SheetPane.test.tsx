@@ -51,8 +51,8 @@ describe("SheetPane merged areas", () => {
     const context = renderReportPane([tallArea]);
     const grid = screen.getByRole("grid", { name: /^Лист L/ });
     act(() => context.store.update({ activeSheet: "report", selected: { row: 54, col: 1 } }));
-    expect(within(grid).queryByRole("gridcell", { name: "A30", exact: true })).toBeNull();
-    const main = within(grid).getByRole("gridcell", { name: "A1", exact: true });
+    expect(within(grid).queryByRole("gridcell", { name: "A30" })).toBeNull();
+    const main = within(grid).getByRole("gridcell", { name: "A1" });
     expect(main).toHaveTextContent("Итог");
     expect(main).toHaveStyle({ top: "0px", height: `${60 * 28}px`, width: "96px" });
   });
@@ -60,12 +60,12 @@ describe("SheetPane merged areas", () => {
   it("draws no covered cell of an area that is in view", () => {
     renderReportPane([{ ...tallArea, to: "C2", endRow: 1, endCol: 2 }]);
     const grid = screen.getByRole("grid", { name: /^Лист L/ });
-    expect(within(grid).getAllByRole("gridcell", { name: "A1", exact: true })).toHaveLength(1);
-    expect(within(grid).getByRole("gridcell", { name: "A1", exact: true })).toHaveStyle({
+    expect(within(grid).getAllByRole("gridcell", { name: "A1" })).toHaveLength(1);
+    expect(within(grid).getByRole("gridcell", { name: "A1" })).toHaveStyle({
       width: `${3 * 96}px`,
       height: "56px",
     });
-    expect(within(grid).queryByRole("gridcell", { name: "B2", exact: true })).toBeNull();
-    expect(within(grid).getByRole("gridcell", { name: "D2", exact: true })).toBeInTheDocument();
+    expect(within(grid).queryByRole("gridcell", { name: "B2" })).toBeNull();
+    expect(within(grid).getByRole("gridcell", { name: "D2" })).toBeInTheDocument();
   });
 });
