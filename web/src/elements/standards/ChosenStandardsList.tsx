@@ -14,6 +14,7 @@ import {
   sortableKeyboardCoordinates,
   verticalListSortingStrategy,
 } from "@dnd-kit/sortable";
+import { useEffect, useRef } from "react";
 import type { Standard } from "@/api/standards";
 import { SortableStandardRow } from "./SortableStandardRow";
 
@@ -63,6 +64,22 @@ export function ChosenStandardsList({
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
   );
 
+  // A removed row leaves the list; the focus goes to the row that takes its place (or the new
+  // last one) instead of falling out of the list.
+  const list = useRef<HTMLUListElement>(null);
+  const refocusAt = useRef<number | null>(null);
+  function remove(index: number, id: string) {
+    refocusAt.current = index;
+    onChange(chosen.filter((chosenId) => chosenId !== id));
+  }
+  useEffect(() => {
+    const index = refocusAt.current;
+    refocusAt.current = null;
+    if (index === null || rows.length === 0) return;
+    const row = list.current?.children[Math.min(index, rows.length - 1)];
+    if (row instanceof HTMLElement) row.focus();
+  }, [rows]);
+
   // The dropped row takes the place of the row it was dropped on; the others shift by one.
   function moveOnDrop({ active, over }: DragEndEvent) {
     onMoving(false);
@@ -88,12 +105,12 @@ export function ChosenStandardsList({
         items={rows.map((standard) => standard.id)}
         strategy={verticalListSortingStrategy}
       >
-        <ul className="max-h-64 space-y-1 overflow-y-auto p-1">
-          {rows.map((standard) => (
+        <ul ref={list} className="max-h-64 space-y-1 overflow-y-auto p-1">
+          {rows.map((standard, index) => (
             <SortableStandardRow
               key={standard.id}
               standard={standard}
-              onRemove={() => onChange(chosen.filter((id) => id !== standard.id))}
+              onRemove={() => remove(index, standard.id)}
             />
           ))}
         </ul>

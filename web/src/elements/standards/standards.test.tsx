@@ -229,6 +229,19 @@ describe("picker", () => {
     await waitFor(() => expect(screen.getByRole("button", { name: /^ТМ-3/ })).toHaveFocus());
   });
 
+  it("a removed chosen row hands the focus to the chosen row that takes its place", async () => {
+    await openedPicker(["a", "b", "c"]);
+    await userEvent.click(screen.getByRole("button", { name: "Убрать ГВ-2" }));
+    expect(chosenNames()).toEqual(["ЭМ-1кг", "ТМ-3"]);
+    await waitFor(() =>
+      expect(screen.getByRole("button", { name: "ТМ-3 Эталон c" })).toHaveFocus(),
+    );
+    await userEvent.click(screen.getByRole("button", { name: "Убрать ТМ-3" }));
+    await waitFor(() =>
+      expect(screen.getByRole("button", { name: "ЭМ-1кг Эталон a" })).toHaveFocus(),
+    );
+  });
+
   it("searches names, protocol names and register numbers, and says when nothing matches", async () => {
     await openedPicker([]);
     const search = screen.getByRole("textbox", { name: "Поиск эталонов" });
