@@ -12,13 +12,16 @@ import { VersionConflictNotice } from "./VersionConflictNotice";
 export function InterfaceEditor({ initial }: { initial: Template }) {
   const { save, conflict, throwIfRefused, adoptStoredVersion } = useCheckedSave(initial.version);
   const saver = useDelayedSave<Template>(save);
-  const { manualSave } = saver;
+  const { manualSave, currentState } = saver;
 
-  // Leaving after an ordinary failed save goes ahead, but changes refused because someone else
-  // saved in the meantime stay on the page until the administrator chooses whose version to keep.
+  // Leaving waits for the save and stays when it failed: changes refused because someone else
+  // saved in the meantime wait for the administrator's choice, and others for a retry, since
+  // leaving would drop them without a word.
   const saveBeforeLeaving = async () => {
     await manualSave();
     throwIfRefused();
+    const { lastSaveError } = currentState();
+    if (lastSaveError) throw new Error(`Изменения не сохранены: ${lastSaveError}`);
   };
   const copy = useWorkingCopy(initial, saver.updateData);
   const { apply } = copy;

@@ -214,6 +214,23 @@ describe("saving", { timeout: 20_000 }, () => {
   });
 });
 
+describe("leaving after a failed save", { timeout: 20_000 }, () => {
+  it("stays on the page with the changes and the error shown", async () => {
+    const writes = recordWrites(() => json({ message: "Сервер недоступен" }, 500));
+    await openPage();
+    await screen.findByText("Весы");
+    pressRight();
+    fireEvent.click(screen.getByRole("button", { name: "Создать протокол" }));
+    await waitFor(() => expect(writes).toHaveLength(1));
+    await waitFor(() =>
+      expect(screen.getByRole("button", { name: "Создать протокол" })).toBeEnabled(),
+    );
+    expect(screen.queryByRole("status", { name: "адрес" })).toBeNull();
+    expect(screen.getByText("Ошибка сохранения")).toBeInTheDocument();
+    expect(massBox()).toBeInTheDocument();
+  });
+});
+
 describe("opening", () => {
   it("goes back to the list when the loaded list lacks the template", async () => {
     await openPage("/templates/99/elements");

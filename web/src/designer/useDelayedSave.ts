@@ -5,6 +5,8 @@ export interface DelayedSave<Data> extends DelayedSaveState {
   updateData: (data: Data) => void;
   manualSave: () => Promise<void>;
   clearError: () => void;
+  /** The state at this moment, for code that runs after a save it awaited. */
+  currentState: () => DelayedSaveState;
 }
 
 export function useDelayedSave<Data>(
@@ -22,5 +24,6 @@ export function useDelayedSave<Data>(
     updateData: saver.updateData,
     manualSave: saver.manualSave,
     clearError: saver.clearError,
+    currentState: saver.getState,
   };
 }
