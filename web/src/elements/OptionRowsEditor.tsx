@@ -1,8 +1,10 @@
 import { Trash2 } from "lucide-react";
+import { useRef } from "react";
 import { Button } from "@/ui/button";
 import { Input } from "@/ui/input";
 import { cn } from "@/ui/cn";
 import type { ElementOption } from "./types";
+import { useRefocusAfterRemoval } from "./useRefocusAfterRemoval";
 
 interface OptionRowsEditorProps {
   options: ElementOption[];
@@ -25,8 +27,12 @@ export function OptionRowsEditor({
   onRemove,
   labelProblem,
 }: OptionRowsEditorProps) {
+  const list = useRef<HTMLUListElement>(null);
+  const removing = useRefocusAfterRemoval(options, (index) =>
+    list.current?.children[index]?.querySelector("input")?.focus(),
+  );
   return (
-    <ul className="max-h-32 space-y-2 overflow-y-auto pr-1">
+    <ul ref={list} className="max-h-32 space-y-2 overflow-y-auto pr-1">
       {options.map((option, index) => {
         const problem = labelProblem?.(index);
         const problemId = `option-problem-${index}`;
@@ -55,7 +61,10 @@ export function OptionRowsEditor({
                 variant={removeVariant}
                 size="icon"
                 aria-label={`Удалить ${position}`}
-                onClick={() => onRemove(index)}
+                onClick={() => {
+                  removing(index);
+                  onRemove(index);
+                }}
                 className="h-8 w-8 shrink-0"
               >
                 <Trash2 aria-hidden />

@@ -76,6 +76,17 @@ describe("editor", () => {
     expect(lastChange()?.options).toEqual([]);
   });
 
+  it("hands the focus to the option that takes the place of a removed one", async () => {
+    const options = [
+      { value: "1", label: "Один" },
+      { value: "2", label: "Два" },
+    ];
+    renderEditor(selectElement, list({ options }));
+    await userEvent.click(screen.getByRole("button", { name: "Удалить 1" }));
+    expect(screen.getByRole("textbox", { name: "Значение 1" })).toHaveValue("2");
+    expect(screen.getByRole("textbox", { name: "Значение 1" })).toHaveFocus();
+  });
+
   it("refuses a caption another option has, ignoring case and blanks, with a warning", async () => {
     const { changes } = renderEditor(
       selectElement,

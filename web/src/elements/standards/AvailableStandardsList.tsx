@@ -1,6 +1,7 @@
-import { forwardRef, memo, useEffect, useRef, type HTMLAttributes } from "react";
+import { forwardRef, memo, useRef, type HTMLAttributes } from "react";
 import { FixedSizeList, type ListChildComponentProps } from "react-window";
 import type { Standard } from "@/api/standards";
+import { useRefocusAfterRemoval } from "../useRefocusAfterRemoval";
 import { StandardDetails } from "./StandardDetails";
 
 const ROW_HEIGHT = 38;
@@ -55,20 +56,14 @@ export const AvailableStandardsList = memo(function AvailableStandardsList(
 ) {
   const { standards, atLimit, onChoose } = props;
   const outer = useRef<HTMLDivElement>(null);
-  // A chosen row leaves the list; the focus goes to the row that takes its place (or the new
-  // last one) instead of falling out of the list, so that several are chosen in a row.
-  const refocusAt = useRef<number | null>(null);
+  // A chosen row leaves this list, so that several are chosen one after another.
+  const removing = useRefocusAfterRemoval(standards, (index) =>
+    outer.current?.querySelector<HTMLButtonElement>(`[data-row="${index}"]`)?.focus(),
+  );
   const chooseAt = (index: number) => {
-    if (!atLimit) refocusAt.current = index;
+    if (!atLimit) removing(index);
     onChoose(standards[index].id);
   };
-  useEffect(() => {
-    const index = refocusAt.current;
-    refocusAt.current = null;
-    if (index === null || standards.length === 0) return;
-    const row = Math.min(index, standards.length - 1);
-    outer.current?.querySelector<HTMLButtonElement>(`[data-row="${row}"]`)?.focus();
-  }, [standards]);
 
   return (
     <FixedSizeList

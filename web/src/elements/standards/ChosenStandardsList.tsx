@@ -14,8 +14,9 @@ import {
   sortableKeyboardCoordinates,
   verticalListSortingStrategy,
 } from "@dnd-kit/sortable";
-import { useEffect, useRef } from "react";
+import { useRef } from "react";
 import type { Standard } from "@/api/standards";
+import { useRefocusAfterRemoval } from "../useRefocusAfterRemoval";
 import { SortableStandardRow } from "./SortableStandardRow";
 
 interface ChosenStandardsListProps {
@@ -64,21 +65,15 @@ export function ChosenStandardsList({
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
   );
 
-  // A removed row leaves the list; the focus goes to the row that takes its place (or the new
-  // last one) instead of falling out of the list.
   const list = useRef<HTMLUListElement>(null);
-  const refocusAt = useRef<number | null>(null);
+  const removing = useRefocusAfterRemoval(rows, (index) => {
+    const row = list.current?.children[index];
+    if (row instanceof HTMLElement) row.focus();
+  });
   function remove(index: number, id: string) {
-    refocusAt.current = index;
+    removing(index);
     onChange(chosen.filter((chosenId) => chosenId !== id));
   }
-  useEffect(() => {
-    const index = refocusAt.current;
-    refocusAt.current = null;
-    if (index === null || rows.length === 0) return;
-    const row = list.current?.children[Math.min(index, rows.length - 1)];
-    if (row instanceof HTMLElement) row.focus();
-  }, [rows]);
 
   // The dropped row takes the place of the row it was dropped on; the others shift by one.
   function moveOnDrop({ active, over }: DragEndEvent) {
