@@ -46,6 +46,9 @@ export function cellMouseDown(
   if (withModifier(mouse)) return false;
   clearCopyMarks(context);
   store.update({ dragStart: { row, col }, multiSelection: [], selected: { row, col } });
+  // The default focus is suppressed, and a drag ends without a click on a cell: the pane takes
+  // the focus here so that the keys after a drag selection (copy, Delete) reach it.
+  if (!context.focus.formulaBarHasFocus()) context.focus.focusPane(sheet);
   return true;
 }
 

@@ -103,6 +103,18 @@ describe("selection by mouse", () => {
     expect(state(context).selected).toEqual({ row: 5, col: 5 });
   });
 
+  // A drag ends with no click on a cell, so the keys that follow need the pane focused already.
+  it("gives the pane the keyboard focus when a drag selection starts", () => {
+    const { context } = fakeContext();
+    const pane = document.createElement("div");
+    pane.tabIndex = 0;
+    document.body.append(pane);
+    context.focus.registerPane("calculations", pane);
+    cellMouseDown(context, "calculations", 1, 1, LEFT);
+    expect(document.activeElement).toBe(pane);
+    pane.remove();
+  });
+
   it("moves the selection inside the sheet and clears the multi-selection", () => {
     const { context } = fakeContext();
     cellMouseDown(context, "report", 0, 25, LEFT);
