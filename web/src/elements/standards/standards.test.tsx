@@ -1,8 +1,8 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
-import { json, reply, startMockApi } from "@/api/mockApi";
+import { json, reply, startMockApi, status } from "@/api/mockApi";
 import type { Standard } from "@/api/standards";
 import { element, openList, renderEditor, renderLive } from "@/test/renderElement";
 import { ToastProvider } from "@/ui/toast";
@@ -240,6 +240,24 @@ describe("picker", () => {
     await waitFor(() =>
       expect(screen.getByRole("button", { name: "ЭМ-1кг Эталон a" })).toHaveFocus(),
     );
+  });
+
+  it("says while the standards load, when they fail, and when there are none", async () => {
+    renderPicker([]);
+    expect(screen.getByRole("dialog")).toHaveTextContent("Загрузка эталонов...");
+    expect(await screen.findByRole("button", { name: /^ЭМ-1кг/ })).toBeInTheDocument();
+    cleanup();
+
+    reply("GET", "/standards/", status(500));
+    renderPicker([]);
+    expect(await screen.findByRole("alert")).toHaveTextContent(
+      "Ошибка загрузки эталоновFailed to fetch standards",
+    );
+    cleanup();
+
+    reply("GET", "/standards/", json({ standards: [] }));
+    renderPicker([]);
+    expect(await screen.findByText("Эталоны не созданы")).toBeInTheDocument();
   });
 
   it("searches names, protocol names and register numbers, and says when nothing matches", async () => {
