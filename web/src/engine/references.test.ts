@@ -33,6 +33,14 @@ describe("extractFormulaReferences", () => {
 });
 
 describe("highlightReferences", () => {
+  it.each([
+    ["=A149:B999999", 4],
+    ["=B50123456701234567", 0],
+    ["=Y1:AB2+A1", 5],
+  ])("colours only the grid's cells of %s", (formula, count) => {
+    expect(highlightReferences(extractFormulaReferences(formula), "report")).toHaveLength(count);
+  });
+
   it("colours references in order and fills their rectangles", () => {
     const cells = highlightReferences(extractFormulaReferences("=СУММ(A1:B2)+R!C3"), "report");
     const blue = "bg-blue-200 text-blue-600";

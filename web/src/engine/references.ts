@@ -1,4 +1,6 @@
 import {
+  GRID_COLS,
+  GRID_ROWS,
   parseCellAddress,
   parseRange,
   type SelectionRange,
@@ -105,8 +107,12 @@ export function highlightReferences(
     if (!sheet) continue;
     const color = HIGHLIGHT_PALETTE[colorIndex % HIGHLIGHT_PALETTE.length];
     colorIndex++;
-    for (let row = reference.startRow; row <= reference.endRow; row++) {
-      for (let col = reference.startCol; col <= reference.endCol; col++) {
+    // Only the grid's cells can be coloured. Typed references may reach far beyond it (A1:Z99999999
+    // would make millions of entries, and a row past the exact integers would never end the loop).
+    const lastRow = Math.min(reference.endRow, GRID_ROWS - 1);
+    const lastCol = Math.min(reference.endCol, GRID_COLS - 1);
+    for (let row = Math.max(reference.startRow, 0); row <= lastRow; row++) {
+      for (let col = Math.max(reference.startCol, 0); col <= lastCol; col++) {
         highlighted.push({ sheet, row, col, color });
       }
     }
