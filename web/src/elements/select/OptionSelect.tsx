@@ -15,6 +15,10 @@ function offeredOptions(config: InterfaceElement) {
 // The drop-down of the live field, and the same drop-down without a choice in the preview.
 export function OptionSelect({ config, value, onChoose }: OptionSelectProps) {
   const placeholder = config.placeholder || "Выберите значение";
+  const offered = offeredOptions(config);
+  // A kept value whose option has since been removed is still what the cells receive, so it is
+  // shown as it is rather than as an empty box.
+  const orphan = value !== "" && !offered.some((option) => option.value === value);
   return (
     <Select value={value} onValueChange={onChoose}>
       <SelectTrigger
@@ -22,10 +26,10 @@ export function OptionSelect({ config, value, onChoose }: OptionSelectProps) {
         // A long caption is cut off inside the box instead of running over the fields beside it.
         className="w-full min-w-32 [&>span]:truncate"
       >
-        <SelectValue placeholder={placeholder} />
+        <SelectValue placeholder={placeholder}>{orphan ? value : undefined}</SelectValue>
       </SelectTrigger>
       <SelectContent>
-        {offeredOptions(config).map((option, index) => (
+        {offered.map((option, index) => (
           <SelectItem key={`${index}-${option.value}`} value={option.value}>
             {option.label}
           </SelectItem>

@@ -44,6 +44,12 @@ describe("live field", () => {
     });
   });
 
+  it("shows a kept value whose option has since been removed, since that value is written", () => {
+    localStorage.setItem("select_s1", "3");
+    renderLive(selectElement, list());
+    expect(screen.getByRole("combobox", { name: "Итог" })).toHaveTextContent("3");
+  });
+
   it.each([
     [{ id: "s9" }, "select_s9"],
     [{ id: "", placeholder: "Класс" }, "select_Класс"],
