@@ -198,6 +198,18 @@ test("a copied block pastes its computed values elsewhere", async ({ page }) => 
   await cell(page, "R", "A10").click();
   await page.keyboard.press("ControlOrMeta+v");
   await expect(cell(page, "R", "A10")).toHaveText("текст");
+
+  // A block selected by dragging takes the keys at once, also when the focus was elsewhere.
+  await saveButton(page).click();
+  await cell(page, "R", "D5").hover();
+  await page.mouse.down();
+  await cell(page, "R", "E5").hover();
+  await page.mouse.up();
+  await page.keyboard.press("ControlOrMeta+c");
+  await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe("3\t6");
+  await page.keyboard.press("Delete");
+  await expect(cell(page, "R", "D5")).toHaveText("");
+  await expect(cell(page, "R", "E5")).toHaveText("");
 });
 
 test("saved changes come back over the file after a reload, marked where they differ", async ({
