@@ -142,6 +142,8 @@ test("each kind is filled on the protocol page and writes its cells into the pro
   await logOut(page);
 
   await page.goto("/templates");
+  // Other tests' templates share the catalogue: the search box finds this one among them.
+  await page.getByRole("combobox", { name: "Поиск по названию" }).fill(name);
   await page.getByRole("link", { name }).click();
   await expect(page.getByRole("heading", { name: "Создание протокола" })).toBeVisible();
 
@@ -327,6 +329,8 @@ test("long texts stay inside their fields and clear of the icons in the corner",
     ],
   });
   await page.goto("/templates");
+  // Other tests' templates share the catalogue: the search box finds this one among them.
+  await page.getByRole("combobox", { name: "Поиск по названию" }).fill(name);
   await page.getByRole("link", { name }).click();
   await expect(page.getByRole("heading", { name: "Создание протокола" })).toBeVisible();
 
