@@ -292,6 +292,38 @@ test.describe("templates catalogue", () => {
     expect(Object.values(stored)).toContain(false);
   });
 
+  test("a dialog closed by Escape hands the focus back to the control that opened it", async ({
+    page,
+  }) => {
+    const group = unique("Манометры");
+    const name = unique("Манометр МП-4");
+    await createTemplate(page.request, name, await createGroup(page.request, group), 1000);
+    await page.goto("/templates");
+    const region = await shown(page, group);
+    const cardMenu = region.getByRole("button", { name: `Действия с шаблоном ${name}` });
+    const groupMenu = region.getByRole("button", { name: `Действия с группой ${group}` });
+    const newGroup = page.getByRole("button", { name: "Новая группа" });
+    const openings = [
+      { opener: cardMenu, entry: "Редактировать", title: "Редактировать шаблон" },
+      { opener: cardMenu, entry: "Копировать", title: "Копировать шаблон" },
+      { opener: groupMenu, entry: "Редактировать группу", title: "Редактировать группу" },
+      { opener: newGroup, entry: null, title: "Создать новую группу" },
+    ];
+    for (const { opener, entry, title } of openings) {
+      await opener.focus();
+      await page.keyboard.press("Enter");
+      if (entry) {
+        await page.getByRole("menuitem", { name: entry, exact: true }).focus();
+        await page.keyboard.press("Enter");
+      }
+      const dialog = page.getByRole("dialog", { name: title });
+      await expect(dialog).toBeVisible();
+      await page.keyboard.press("Escape");
+      await expect(dialog).toBeHidden();
+      await expect(opener, title).toBeFocused();
+    }
+  });
+
   test("deleted templates come back, with their file, from the administrator's view", async ({
     page,
   }) => {

@@ -51,6 +51,8 @@ function CardMenu({ template, actions }: { template: Template; actions: Template
   const run = (action: (id: string) => void) => (event: MouseEvent) => {
     event.stopPropagation();
     setOpen(false);
+    // The entry goes with the menu: the dialog it opens returns the focus to the menu's button.
+    button.current?.focus();
     action(template.id);
   };
   const entry = "flex w-full items-center gap-2 rounded-sm px-2 py-1.5 text-sm hover:bg-accent";

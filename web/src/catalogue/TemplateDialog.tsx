@@ -11,6 +11,7 @@ import { Label } from "@/ui/label";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/ui/select";
 import { Separator } from "@/ui/separator";
 import { AttributeValuesForm } from "./AttributeValuesForm";
+import { useFocusReturn } from "./useFocusReturn";
 
 const NO_GROUP = "no-group";
 
@@ -119,6 +120,7 @@ function CopyOptions({
 export function TemplateDialog(props: TemplateDialogProps) {
   const { TitleIcon, SubmitIcon, nameLabel = "Название шаблона" } = props;
   const label = nameLabel.toLowerCase();
+  const returnFocus = useFocusReturn(props.open);
   const submit = () => {
     Promise.resolve(props.onSubmit()).catch((error) =>
       console.error("Ошибка при выполнении операции:", error),
@@ -126,7 +128,11 @@ export function TemplateDialog(props: TemplateDialogProps) {
   };
   return (
     <Dialog open={props.open} onOpenChange={props.onOpenChange}>
-      <DialogContent className="max-h-[90vh] max-w-[42rem]" closeLabel="Закрыть">
+      <DialogContent
+        className="max-h-[90vh] max-w-[42rem]"
+        closeLabel="Закрыть"
+        onCloseAutoFocus={returnFocus}
+      >
         <DialogHeader>
           <DialogTitle className="flex items-center gap-2 text-lg">
             <TitleIcon className={cn("h-5 w-5", props.iconColor)} aria-hidden />

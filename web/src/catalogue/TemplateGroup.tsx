@@ -76,15 +76,19 @@ function GroupMenu({
   actions: GroupActions;
 }) {
   const [open, setOpen] = useState(false);
+  const button = useRef<HTMLButtonElement>(null);
   const entry = "flex w-full items-center gap-2 rounded-sm px-2 py-1.5 text-sm hover:bg-accent";
   const run = (action: (id: string) => void) => () => {
     setOpen(false);
+    // The entry goes with the menu: the dialog it opens returns the focus to the menu's button.
+    button.current?.focus();
     action(group.id);
   };
   return (
     <Popover open={open} onOpenChange={setOpen}>
       <PopoverTrigger asChild>
         <Button
+          ref={button}
           variant="ghost"
           size="icon"
           className="h-8 w-8"
