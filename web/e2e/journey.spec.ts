@@ -224,6 +224,9 @@ test("a laboratory builds a template, fills it, finds the protocol and adds a st
   await page.getByRole("button", { name: "Редактор интерфейса" }).click();
   await expect(page).toHaveURL(/\/templates\/[^/]+\/elements$/);
   await designForm(page);
+  // A reload at the editor's address keeps the administrator there, with the saved form.
+  await page.reload();
+  await expect(page.getByRole("button", { name: "Элемент «Условия»", exact: true })).toBeVisible();
 
   // Back to the catalogue by the back arrows, and out of administrator mode.
   await page.goto("/templates");
