@@ -57,11 +57,11 @@ export function CatalogueTemplateDialogs({
         onAttributeValuesChange={(attributeValues) =>
           setCopy((current) => ({ ...current, attributeValues }))
         }
-        attributesLoading={attributesLoading}
+        attributesLoading={attributesLoading || copy.readingValues}
         onSubmit={dialogs.submitCopy}
         submitText="Копировать"
         SubmitIcon={Copy}
-        submitDisabled={copy.name.trim() === ""}
+        submitDisabled={copy.name.trim() === "" || copy.readingValues}
         showGroupSelector
         groups={groups}
         selectedGroupId={copy.groupId}
@@ -85,11 +85,11 @@ export function CatalogueTemplateDialogs({
         onAttributeValuesChange={(attributeValues) =>
           setEdit((current) => ({ ...current, attributeValues }))
         }
-        attributesLoading={attributesLoading}
+        attributesLoading={attributesLoading || edit.readingValues}
         onSubmit={dialogs.submitEdit}
         submitText="Сохранить"
         SubmitIcon={PenLine}
-        submitDisabled={edit.name.trim() === ""}
+        submitDisabled={edit.name.trim() === "" || edit.readingValues}
       />
     </>
   );

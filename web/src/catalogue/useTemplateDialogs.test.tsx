@@ -92,3 +92,37 @@ it("sends an edit checked against the version read, and keeps the dialog open wh
   expect(view.result.current.edit).toMatchObject({ open: true, name: "Вольтметр В7-78М" });
   await waitFor(() => expect(listReads().length).toBe(readsBefore + 1));
 });
+
+it("sends no edit or copy before the stored attribute values arrive, which it would erase", async () => {
+  const view = await renderDialogs();
+  let answer: () => void = () => {};
+  const held = new Promise<void>((resolve) => (answer = resolve));
+  let writes = 0;
+  const written = () => {
+    writes += 1;
+    return json({ message: "Записано" }, 500);
+  };
+  mockServer.use(
+    http.get("*/api/templates/7", async () => {
+      await held;
+      return json({ template: voltmeter });
+    }),
+    http.patch("*/api/templates/7", written),
+    http.post("*/api/templates/copy", written),
+  );
+  await waitFor(() => {
+    act(() => view.result.current.openEdit("7"));
+    expect(view.result.current.edit.open).toBe(true);
+  });
+  act(() => view.result.current.openCopy("7"));
+  expect(view.result.current.edit.readingValues).toBe(true);
+  expect(view.result.current.copy.readingValues).toBe(true);
+  await act(() => view.result.current.submitEdit());
+  await act(() => view.result.current.submitCopy());
+  expect(writes).toBe(0);
+  answer();
+  await waitFor(() => expect(view.result.current.copy.readingValues).toBe(false));
+  expect(view.result.current.copy.attributeValues).toEqual([
+    { attributeId: "r", value: "12345-67" },
+  ]);
+});

@@ -22,6 +22,8 @@ export interface CopyDialogState {
   attributeValues: AttributeValueEntry[];
   groupId: string | null;
   copyFirstSheetEmpty: boolean;
+  /** The source's stored attribute values have not arrived yet. */
+  readingValues: boolean;
 }
 
 export interface EditDialogState {
@@ -30,6 +32,8 @@ export interface EditDialogState {
   name: string;
   description: string;
   attributeValues: AttributeValueEntry[];
+  /** The template's stored attribute values have not arrived yet. */
+  readingValues: boolean;
 }
 
 const CREATE_CLOSED: CreateDialogState = {
@@ -46,6 +50,7 @@ const COPY_CLOSED: CopyDialogState = {
   attributeValues: [],
   groupId: null,
   copyFirstSheetEmpty: false,
+  readingValues: false,
 };
 const EDIT_CLOSED: EditDialogState = {
   open: false,
@@ -53,6 +58,7 @@ const EDIT_CLOSED: EditDialogState = {
   name: "",
   description: "",
   attributeValues: [],
+  readingValues: false,
 };
 
 async function storedAttributeValues(templateId: string): Promise<AttributeValueEntry[]> {
@@ -115,9 +121,10 @@ export function useTemplateDialogs(working: readonly Template[]) {
         attributeValues: [],
         groupId: source.group_id || null,
         copyFirstSheetEmpty: false,
+        readingValues: true,
       });
       readValuesInto(source.id, (attributeValues) =>
-        setCopy((current) => ({ ...current, attributeValues })),
+        setCopy((current) => ({ ...current, attributeValues, readingValues: false })),
       );
     },
     [readValuesInto, templatesRef],
@@ -133,9 +140,10 @@ export function useTemplateDialogs(working: readonly Template[]) {
         name: stored.name,
         description: stored.description ?? "",
         attributeValues: [],
+        readingValues: true,
       });
       readValuesInto(stored.id, (attributeValues) =>
-        setEdit((current) => ({ ...current, attributeValues })),
+        setEdit((current) => ({ ...current, attributeValues, readingValues: false })),
       );
     },
     [readValuesInto, templatesRef],
@@ -172,7 +180,7 @@ export function useTemplateDialogs(working: readonly Template[]) {
   };
 
   const submitCopy = async () => {
-    if (copy.sourceId === null || copy.name.trim() === "") return;
+    if (copy.sourceId === null || copy.name.trim() === "" || copy.readingValues) return;
     try {
       await copyTemplate(
         copy.sourceId,
@@ -189,7 +197,8 @@ export function useTemplateDialogs(working: readonly Template[]) {
   };
 
   const submitEdit = async () => {
-    if (edit.name.trim() === "") return;
+    // Sent before the stored values arrive, an edit would replace them with none.
+    if (edit.name.trim() === "" || edit.readingValues) return;
     const stored = templates.find((template) => template.id === edit.templateId);
     if (!stored) return;
     // The dialog sends the whole template, elements included: checked against the version it
