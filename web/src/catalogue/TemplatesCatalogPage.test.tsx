@@ -27,8 +27,8 @@ const stored = (id: string, name: string, order: number): TemplateWire => ({
   attributes: [],
 });
 
-function renderPage(templates: TemplateWire[]) {
-  reply("GET", "/templates/", json({ templates }));
+function renderPage(templates: TemplateWire[], templatesAnswer = () => json({ templates })) {
+  reply("GET", "/templates/", templatesAnswer);
   reply("GET", "/groups/", json({ groups: [] }));
   reply("GET", "/attributes/", json({ attributes: [] }));
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
@@ -66,6 +66,18 @@ it("invites to start when there is neither a group nor a template", async () => 
   const dialog = await screen.findByRole("dialog", { name: "Создать новый шаблон" });
   expect(within(dialog).getByRole("button", { name: "Создать" })).toBeDisabled();
   expect(within(dialog).getByText("Заполните название шаблона")).toBeInTheDocument();
+});
+
+it("tells a list that could not be read apart from an empty catalogue, and reads it again", async () => {
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  let answer = () => new Response(null, { status: 502 });
+  renderPage([], () => answer());
+  const alert = await screen.findByRole("alert");
+  expect(alert).toHaveTextContent("Не удалось загрузить шаблоны");
+  expect(screen.queryByText("Нет групп и шаблонов")).toBeNull();
+  answer = () => json({ templates: [stored("1", "Вольтметр", 1000)] });
+  await userEvent.click(within(alert).getByRole("button", { name: "Повторить" }));
+  expect(await screen.findByRole("article", { name: "Шаблон Вольтметр" })).toBeInTheDocument();
 });
 
 it("in selection mode a click selects instead of opening, and the selection is deleted unasked", async () => {

@@ -8,6 +8,7 @@ import { useTemplateContext } from "@/stores/TemplateProvider";
 import { Button } from "@/ui/button";
 import { SidebarProvider } from "@/ui/sidebar";
 import { useToast } from "@/ui/toast";
+import { CatalogueListState } from "./CatalogueListState";
 import { CatalogueDndContext } from "./CatalogueDndContext";
 import { CatalogueHeader } from "./CatalogueHeader";
 import { CatalogueTemplateDialogs } from "./CatalogueTemplateDialogs";
@@ -139,6 +140,9 @@ export function TemplatesCatalogPage() {
     [deleteGroup, refetchTemplates, toast, openCreate, toggleGroupExpanded],
   );
 
+  // Nothing to show yet, or the list could not be read: not the same as an empty catalogue.
+  const listUnavailable = templates.length === 0 && (store.isLoading || store.loadError !== null);
+
   const deleteSelection = () => {
     for (const id of selection.selectedIds) deleteTemplate(id);
     selection.leave();
@@ -221,15 +225,19 @@ export function TemplatesCatalogPage() {
               attributeFilterCount={filteredAttributeIds.size}
             />
           )}
-          <SectionListContext.Provider value={sectionList}>
-            <CatalogueDndContext
-              working={working}
-              groups={groups}
-              filteredAttributeIds={filteredAttributeIds}
-              cardActions={cardActions}
-              onMove={onMove}
-            />
-          </SectionListContext.Provider>
+          {listUnavailable ? (
+            <CatalogueListState error={store.loadError} onRetry={() => void refetchTemplates()} />
+          ) : (
+            <SectionListContext.Provider value={sectionList}>
+              <CatalogueDndContext
+                working={working}
+                groups={groups}
+                filteredAttributeIds={filteredAttributeIds}
+                cardActions={cardActions}
+                onMove={onMove}
+              />
+            </SectionListContext.Provider>
+          )}
           {active && filtered.length === 0 && templates.length > 0 && (
             <div className="py-12 text-center">
               <p className="text-lg font-medium">Шаблоны не найдены</p>
