@@ -27,7 +27,10 @@ const stored = (id: string, name: string, order: number): TemplateWire => ({
   attributes: [],
 });
 
-function renderPage(templates: TemplateWire[], templatesAnswer = () => json({ templates })) {
+function renderPage(
+  templates: TemplateWire[],
+  templatesAnswer: () => Response = () => json({ templates }),
+) {
   reply("GET", "/templates/", templatesAnswer);
   reply("GET", "/groups/", json({ groups: [] }));
   reply("GET", "/attributes/", json({ attributes: [] }));
