@@ -72,11 +72,16 @@ export function listTemplateFiles(templateId: string): Promise<FileRecord[]> {
 }
 
 // Never fails: a template whose files cannot be read looks like one without a file.
+/** The latest live file of a template, or null when it has none; a failed request throws. */
+export async function findLatestTemplateFile(templateId: string): Promise<FileRecord | null> {
+  const files = await listTemplateFiles(templateId);
+  const time = (file: FileRecord) => new Date(file.updated_at).getTime();
+  return [...files].sort((a, b) => time(b) - time(a))[0] ?? null;
+}
+
 export async function getLatestTemplateFile(templateId: string): Promise<FileRecord | null> {
   try {
-    const files = await listTemplateFiles(templateId);
-    const time = (file: FileRecord) => new Date(file.updated_at).getTime();
-    return [...files].sort((a, b) => time(b) - time(a))[0] ?? null;
+    return await findLatestTemplateFile(templateId);
   } catch (error) {
     console.error("Ошибка при получении последнего файла:", error);
     return null;

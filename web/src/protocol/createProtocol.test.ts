@@ -79,13 +79,8 @@ it.each([
     "Не найден исходный файл Excel для шаблона",
     0,
   ],
-  [
-    "a refused file list",
-    undefined,
-    () => status(500),
-    "Не найден исходный файл Excel для шаблона",
-    0,
-  ],
+  // A list that could not be read says nothing about the template's files.
+  ["a refused file list", undefined, () => status(500), "Ошибка при создании протокола", 0],
   ["a refused protocol", undefined, () => json(FILES), "Ошибка при создании протокола", 1],
 ])("reports %s and downloads nothing", async (_case, engine, files, message, posts) => {
   vi.spyOn(console, "error").mockImplementation(() => {});

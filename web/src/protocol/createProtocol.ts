@@ -1,4 +1,4 @@
-import { getLatestTemplateFile } from "@/api/files";
+import { findLatestTemplateFile } from "@/api/files";
 import { requestProtocol } from "@/api/protocols";
 import type { InterfaceElement } from "@/elements/types";
 import type { ToastOperations } from "@/ui/toast";
@@ -30,8 +30,9 @@ export async function createProtocol({
   }
   try {
     // The file is looked up while the form is written; the workbook computes what is read on
-    // demand, so nothing has to wait for its debounced recalculation.
-    const latestFile = getLatestTemplateFile(templateId);
+    // demand, so nothing has to wait for its debounced recalculation. A failed lookup is a
+    // failed creation, not a template without a file.
+    const latestFile = findLatestTemplateFile(templateId);
     writeFormIntoWorkbook(engine, elements, values);
     const cells = changedReportCells(engine);
     const file = await latestFile;
