@@ -324,6 +324,23 @@ test.describe("templates catalogue", () => {
     }
   });
 
+  test("a template deleted from its menu hands the focus to the next card", async ({ page }) => {
+    const group = unique("Мосты");
+    const groupId = await createGroup(page.request, group);
+    const [first, second] = [unique("Мост Р-1"), unique("Мост Р-2")];
+    await createTemplate(page.request, first, groupId, 1000);
+    await createTemplate(page.request, second, groupId, 2000);
+    await page.goto("/templates");
+    const region = await shown(page, group);
+    await region.getByRole("button", { name: `Действия с шаблоном ${first}` }).focus();
+    await page.keyboard.press("Enter");
+    await page.getByRole("menuitem", { name: "Удалить" }).focus();
+    page.once("dialog", (question) => void question.accept());
+    await page.keyboard.press("Enter");
+    await expect(card(region, first)).toBeHidden();
+    await expect(card(region, second).getByRole("link")).toBeFocused();
+  });
+
   test("deleted templates come back, with their file, from the administrator's view", async ({
     page,
   }) => {

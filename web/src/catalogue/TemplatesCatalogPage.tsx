@@ -31,6 +31,7 @@ import {
   nameSuggestions,
   NO_FILTERS,
 } from "./templateFilters";
+import { useFocusAfterCardRemoval } from "./useFocusAfterCardRemoval";
 import { useOrderChanges } from "./useOrderChanges";
 import { useStableSections } from "./useStableSections";
 import { useTemplateDialogs } from "./useTemplateDialogs";
@@ -110,6 +111,7 @@ export function TemplatesCatalogPage() {
     },
     [sendDelete, toast],
   );
+  const keepFocusAfterRemoval = useFocusAfterCardRemoval(templates);
   const cardActions = useMemo<TemplateCardActions>(
     () => ({
       onOpen: (id) => navigate(protocolPath(id)),
@@ -117,10 +119,12 @@ export function TemplatesCatalogPage() {
       onCopy: openCopy,
       onEdit: openEdit,
       onDelete: (id) => {
-        if (window.confirm(DELETE_TEMPLATE_QUESTION)) deleteTemplate(id);
+        if (!window.confirm(DELETE_TEMPLATE_QUESTION)) return;
+        keepFocusAfterRemoval(id);
+        deleteTemplate(id);
       },
     }),
-    [navigate, selection.toggle, openCopy, openEdit, deleteTemplate],
+    [navigate, selection.toggle, openCopy, openEdit, deleteTemplate, keepFocusAfterRemoval],
   );
   const { applyOrderChange, toggleGroupExpanded } = order;
   const groupActions = useMemo<GroupActions>(
