@@ -317,8 +317,10 @@ test("a header link saves unsaved changes before it leaves; the back arrow does 
   await openEditor(page, id);
   await expect(cell(page, "R", "B5")).toHaveText("7");
   await typeInto(page, "R", "B6", "8");
+  // Opened by its address, the editor has nothing of the application behind it: Back leads to
+  // the list rather than out of Kalvor.
   await page.getByRole("button", { name: "Назад" }).click();
-  await expect(page).not.toHaveURL(/\/edit$/);
+  await expect(page).toHaveURL(/\/templates$/);
   expect(await savedSheets(page.request, id)).toEqual({ R: { B5: 7 } });
 });
 

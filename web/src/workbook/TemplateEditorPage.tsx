@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import { useNavigate, useParams } from "react-router-dom";
+import { useLocation, useNavigate, useParams } from "react-router-dom";
 import { useLeaveGuard } from "@/app/useLeaveGuard";
 import { useTemplateContext } from "@/stores/TemplateProvider";
 import { TemplateEditor } from "./TemplateEditor";
@@ -11,6 +11,10 @@ export function TemplateEditorPage() {
   const navigate = useNavigate();
   // Going back never saves: this guard is told of no unsaved changes.
   const { safeNavigate } = useLeaveGuard();
+  // A tab opened at the editor has no page of the application behind it: Back would leave
+  // Kalvor, so it goes to the list instead.
+  const openedHere = useLocation().key === "default";
+  const onBack = () => void safeNavigate(openedHere ? "/templates" : -1);
   const template = templates.find((candidate) => candidate.id === templateId);
   const missing = !isLoading && !template;
 
@@ -19,7 +23,5 @@ export function TemplateEditorPage() {
   }, [missing, navigate]);
 
   if (!template) return null;
-  return (
-    <TemplateEditor key={template.id} template={template} onBack={() => void safeNavigate(-1)} />
-  );
+  return <TemplateEditor key={template.id} template={template} onBack={onBack} />;
 }
