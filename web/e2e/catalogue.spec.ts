@@ -341,6 +341,19 @@ test.describe("templates catalogue", () => {
     await expect(card(region, second).getByRole("link")).toBeFocused();
   });
 
+  test("selection mode entered and left by keyboard keeps the focus in the header", async ({
+    page,
+  }) => {
+    const name = unique("Мост Р-3");
+    await createTemplate(page.request, name, null, 1000);
+    await page.goto("/templates");
+    await page.getByRole("button", { name: "Выбрать" }).focus();
+    await page.keyboard.press("Enter");
+    await expect(page.getByRole("button", { name: "Отмена" })).toBeFocused();
+    await page.keyboard.press("Enter");
+    await expect(page.getByRole("button", { name: "Выбрать" })).toBeFocused();
+  });
+
   test("deleted templates come back, with their file, from the administrator's view", async ({
     page,
   }) => {
