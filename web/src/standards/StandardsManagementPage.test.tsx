@@ -5,6 +5,7 @@ import { json, reply, sent, startMockApi, status } from "@/api/mockApi";
 import type { Standard } from "@/api/standards";
 import { ToastProvider } from "@/ui/toast";
 import { StandardsManagementPage } from "./StandardsManagementPage";
+import { MemoryRouter } from "react-router-dom";
 
 startMockApi();
 beforeEach(() => {
@@ -49,7 +50,9 @@ function renderPage(list: Standard[] = [MASS, THERMOMETER, OLD]) {
   render(
     <QueryClientProvider client={client}>
       <ToastProvider>
-        <StandardsManagementPage />
+        <MemoryRouter>
+          <StandardsManagementPage />
+        </MemoryRouter>
       </ToastProvider>
     </QueryClientProvider>,
   );
@@ -65,6 +68,10 @@ const PAGE_FLOW = { timeout: 15_000 };
 describe("list and search", PAGE_FLOW, () => {
   it("searches name, protocol name and registry number, and keeps counting all", async () => {
     renderPage();
+    expect(await screen.findByRole("link", { name: "К списку шаблонов" })).toHaveAttribute(
+      "href",
+      "/templates",
+    );
     expect(await screen.findByText("Всего эталонов: 3")).toBeInTheDocument();
     await search("эм");
     expect(rows().map((row) => row.textContent)).toEqual([expect.stringContaining("ЭМ-1кг")]);

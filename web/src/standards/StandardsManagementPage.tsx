@@ -1,5 +1,6 @@
-import { Loader2, Plus, Search, Weight } from "lucide-react";
+import { ArrowLeft, Loader2, Plus, Search, Weight } from "lucide-react";
 import { useState } from "react";
+import { Link } from "react-router-dom";
 import type { Standard, StandardInput } from "@/api/standards";
 import {
   useCreateStandard,
@@ -60,6 +61,12 @@ export function StandardsManagementPage() {
     <div className="flex h-full flex-col">
       <header className="flex items-center justify-between border-b bg-card px-6 py-3">
         <div className="flex items-center gap-2">
+          {/* The catalogue opens this page in the same tab; the picker opens it in a new one. */}
+          <Button variant="ghost" size="icon" asChild>
+            <Link to="/templates" aria-label="К списку шаблонов">
+              <ArrowLeft />
+            </Link>
+          </Button>
           <Weight aria-hidden className="h-5 w-5" />
           <h1 className="text-lg font-semibold">Управление эталонами</h1>
           <span className="text-muted-foreground">—</span>
