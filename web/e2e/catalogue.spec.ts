@@ -341,16 +341,26 @@ test.describe("templates catalogue", () => {
     await expect(card(region, second).getByRole("link")).toBeFocused();
   });
 
-  test("selection mode entered and left by keyboard keeps the focus in the header", async ({
+  test("selection mode entered, left and its selection deleted by keyboard keeps the focus in the header", async ({
     page,
   }) => {
     const name = unique("Мост Р-3");
     await createTemplate(page.request, name, null, 1000);
+    await createTemplate(page.request, unique("Мост Р-4"), null, 2000);
     await page.goto("/templates");
     await page.getByRole("button", { name: "Выбрать" }).focus();
     await page.keyboard.press("Enter");
     await expect(page.getByRole("button", { name: "Отмена" })).toBeFocused();
     await page.keyboard.press("Enter");
+    await expect(page.getByRole("button", { name: "Выбрать" })).toBeFocused();
+
+    await page.keyboard.press("Enter");
+    await section(page, "Без группы")
+      .getByRole("checkbox", { name: `Выбрать шаблон ${name}` })
+      .click();
+    await page.getByRole("button", { name: "Удалить" }).focus();
+    await page.keyboard.press("Enter");
+    await expect(card(page, name)).toBeHidden();
     await expect(page.getByRole("button", { name: "Выбрать" })).toBeFocused();
   });
 

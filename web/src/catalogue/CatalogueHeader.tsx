@@ -1,5 +1,5 @@
 import { CheckSquare, FileText, LogOut, Ruler, Trash2 } from "lucide-react";
-import type { ReactNode } from "react";
+import { useEffect, useRef, type ReactNode } from "react";
 import { Link } from "react-router-dom";
 import { Button } from "@/ui/button";
 import { Separator } from "@/ui/separator";
@@ -20,7 +20,22 @@ interface CatalogueHeaderProps {
   onDeleteSelection: () => void;
 }
 
+// Deleting the selection takes the pressed button away with selection mode: the focus goes to
+// "Выбрать", so that the keyboard user is not sent back to the top of the page.
+function useFocusOnLeavingSelection(selectionMode: boolean) {
+  const selectRef = useRef<HTMLButtonElement>(null);
+  const wasSelecting = useRef(selectionMode);
+  useEffect(() => {
+    const left = wasSelecting.current && !selectionMode;
+    wasSelecting.current = selectionMode;
+    const focusLost = document.activeElement === null || document.activeElement === document.body;
+    if (left && focusLost) selectRef.current?.focus();
+  }, [selectionMode]);
+  return selectRef;
+}
+
 export function CatalogueHeader(props: CatalogueHeaderProps) {
+  const selectRef = useFocusOnLeavingSelection(props.selectionMode);
   return (
     <header className="sticky top-0 z-20 flex flex-wrap items-center gap-2 border-b bg-background px-4 py-2">
       <SidebarTrigger aria-label="Показать или скрыть фильтры" />
@@ -72,6 +87,7 @@ export function CatalogueHeader(props: CatalogueHeaderProps) {
             {props.admin && props.deletedTemplates}
             {props.groupDialogs}
             <Button
+              ref={selectRef}
               variant="outline"
               size="sm"
               disabled={!props.canSelect}
