@@ -6,7 +6,6 @@ import { useTemplateContext } from "@/stores/TemplateProvider";
 import { Button } from "@/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/ui/dialog";
 import { useToast } from "@/ui/toast";
-import { useFocusReturn } from "./useFocusReturn";
 
 // Under the templates key, so that every reload of the templates refreshes it as well.
 const DELETED_KEY = ["templates", "deleted"] as const;
@@ -60,18 +59,13 @@ function DeletedTemplatesList() {
 // The administrator's way back from a deletion: the template returns with its files and sheets.
 export function DeletedTemplatesDialog() {
   const [open, setOpen] = useState(false);
-  const returnFocus = useFocusReturn(open);
   return (
     <>
       <Button variant="outline" size="sm" onClick={() => setOpen(true)}>
         <Trash2 /> Удалённые шаблоны
       </Button>
       <Dialog open={open} onOpenChange={setOpen}>
-        <DialogContent
-          className="max-h-[90vh] max-w-[42rem]"
-          closeLabel="Закрыть"
-          onCloseAutoFocus={returnFocus}
-        >
+        <DialogContent className="max-h-[90vh] max-w-[42rem]">
           <DialogHeader>
             <DialogTitle>Удалённые шаблоны</DialogTitle>
             <DialogDescription>

@@ -5,7 +5,6 @@ import { Dialog, DialogContent } from "@/ui/dialog";
 import { useGroupContext } from "@/stores/GroupProvider";
 import { useToast } from "@/ui/toast";
 import { GroupForm } from "./GroupForm";
-import { useFocusReturn } from "./useFocusReturn";
 
 interface GroupDialogsProps {
   /** The group whose rename dialog is open, or null. */
@@ -19,8 +18,6 @@ export function GroupDialogs({ renameGroupId, onRenameGroupIdChange }: GroupDial
   const { addGroup, updateGroup, getGroupById } = useGroupContext();
   const [createOpen, setCreateOpen] = useState(false);
   const renamed = renameGroupId === null ? undefined : getGroupById(renameGroupId);
-  const returnFocusFromCreate = useFocusReturn(createOpen);
-  const returnFocusFromRename = useFocusReturn(renamed !== undefined);
 
   const toast = useToast();
   // The dialog stays open with the typed name, and says why it did not go through.
@@ -45,11 +42,7 @@ export function GroupDialogs({ renameGroupId, onRenameGroupIdChange }: GroupDial
         <FolderPlus /> Новая группа
       </Button>
       <Dialog open={createOpen} onOpenChange={setCreateOpen}>
-        <DialogContent
-          className={DIALOG_SIZE}
-          closeLabel="Закрыть"
-          onCloseAutoFocus={returnFocusFromCreate}
-        >
+        <DialogContent className={DIALOG_SIZE}>
           <GroupForm
             title={
               <>
@@ -71,11 +64,7 @@ export function GroupDialogs({ renameGroupId, onRenameGroupIdChange }: GroupDial
           if (!open) onRenameGroupIdChange(null);
         }}
       >
-        <DialogContent
-          className={DIALOG_SIZE}
-          closeLabel="Закрыть"
-          onCloseAutoFocus={returnFocusFromRename}
-        >
+        <DialogContent className={DIALOG_SIZE}>
           {renamed && (
             <GroupForm
               key={renamed.id}

@@ -11,7 +11,6 @@ import { Label } from "@/ui/label";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/ui/select";
 import { Separator } from "@/ui/separator";
 import { AttributeValuesForm } from "./AttributeValuesForm";
-import { useFocusReturn } from "./useFocusReturn";
 
 const NO_GROUP = "no-group";
 
@@ -120,7 +119,6 @@ function CopyOptions({
 export function TemplateDialog(props: TemplateDialogProps) {
   const { TitleIcon, SubmitIcon, nameLabel = "Название шаблона" } = props;
   const label = nameLabel.toLowerCase();
-  const returnFocus = useFocusReturn(props.open);
   const submit = () => {
     Promise.resolve(props.onSubmit()).catch((error) =>
       console.error("Ошибка при выполнении операции:", error),
@@ -128,11 +126,7 @@ export function TemplateDialog(props: TemplateDialogProps) {
   };
   return (
     <Dialog open={props.open} onOpenChange={props.onOpenChange}>
-      <DialogContent
-        className="max-h-[90vh] max-w-[42rem]"
-        closeLabel="Закрыть"
-        onCloseAutoFocus={returnFocus}
-      >
+      <DialogContent className="max-h-[90vh] max-w-[42rem]">
         <DialogHeader>
           <DialogTitle className="flex items-center gap-2 text-lg">
             <TitleIcon className={cn("h-5 w-5", props.iconColor)} aria-hidden />

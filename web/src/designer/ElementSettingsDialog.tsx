@@ -1,5 +1,4 @@
 import { Plus, Settings2, TriangleAlert, type LucideIcon } from "lucide-react";
-import { useFocusReturn } from "@/elements/useFocusReturn";
 import { Button } from "@/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/ui/dialog";
 import { Separator } from "@/ui/separator";
@@ -50,10 +49,9 @@ export function ElementSettingsDialog(props: ElementSettingsDialogProps) {
   const complete = isFormComplete(form);
   // The dialogs open from the toolbar, an element's control or a key on its box, never from a
   // dialog trigger; without this a keyboard user lands at the top of the page after every edit.
-  const focusReturn = useFocusReturn();
   return (
     <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent className="max-h-[90vh] max-w-[72rem] overflow-y-auto" {...focusReturn}>
+      <DialogContent className="max-h-[90vh] max-w-[72rem] overflow-y-auto">
         <DialogHeader>
           <DialogTitle className="flex items-center gap-2">
             <texts.icon aria-hidden className={cn("h-5 w-5", texts.iconColour)} />

@@ -1,5 +1,4 @@
 import type { Standard } from "@/api/standards";
-import { useFocusReturn } from "@/elements/useFocusReturn";
 import { Button } from "@/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/ui/dialog";
 
@@ -23,10 +22,9 @@ export function ExpiredStandardsDialog({
   onConfirm,
 }: ExpiredStandardsDialogProps) {
   const single = standards.length === 1;
-  const focusReturn = useFocusReturn();
   return (
     <Dialog open={standards.length > 0} onOpenChange={(open) => !open && onCancel()}>
-      <DialogContent className="max-w-md" closeLabel="Закрыть" {...focusReturn}>
+      <DialogContent className="max-w-md">
         <DialogHeader>
           <DialogTitle>
             {single ? "Срок действия эталона истёк" : "Срок действия эталонов истёк"}

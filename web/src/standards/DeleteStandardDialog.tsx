@@ -1,4 +1,3 @@
-import { useFocusReturn } from "@/elements/useFocusReturn";
 import { Button } from "@/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/ui/dialog";
 
@@ -18,10 +17,9 @@ export function DeleteStandardDialog({
   onCancel,
   onConfirm,
 }: DeleteStandardDialogProps) {
-  const focusReturn = useFocusReturn();
   return (
     <Dialog open={open} onOpenChange={(next) => !next && onCancel()}>
-      <DialogContent className="max-w-md" closeLabel="Закрыть" {...focusReturn}>
+      <DialogContent className="max-w-md">
         <DialogHeader>
           <DialogTitle>Удалить эталон?</DialogTitle>
           <DialogDescription>

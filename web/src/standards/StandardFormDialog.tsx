@@ -1,6 +1,5 @@
 import { useState, type FormEvent } from "react";
 import type { Standard, StandardInput } from "@/api/standards";
-import { useFocusReturn } from "@/elements/useFocusReturn";
 import { Button } from "@/ui/button";
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from "@/ui/dialog";
 import { Input } from "@/ui/input";
@@ -62,7 +61,6 @@ export function StandardFormDialog({
   onClose,
 }: StandardFormDialogProps) {
   const [input, setInput] = useState<StandardInput>(() => inputOf(standard));
-  const focusReturn = useFocusReturn();
 
   const cancel = () => {
     if (!standard) setInput(EMPTY_INPUT);
@@ -76,12 +74,7 @@ export function StandardFormDialog({
 
   return (
     <Dialog open={open} onOpenChange={(next) => !next && cancel()}>
-      <DialogContent
-        className="max-w-md"
-        aria-describedby={undefined}
-        closeLabel="Закрыть"
-        {...focusReturn}
-      >
+      <DialogContent className="max-w-md" aria-describedby={undefined}>
         <DialogHeader>
           <DialogTitle>{standard ? "Редактировать эталон" : "Создать эталон"}</DialogTitle>
         </DialogHeader>

@@ -11,7 +11,6 @@ import { useToast } from "@/ui/toast";
 import { AvailableStandardsList } from "./AvailableStandardsList";
 import { ChosenStandardsList } from "./ChosenStandardsList";
 import { DEFAULT_STANDARDS_LIMIT, standardMatches } from "./standardNames";
-import { useFocusReturn } from "../useFocusReturn";
 import { useTypeToSearch } from "./useTypeToSearch";
 
 export interface StandardsPickerProps {
@@ -41,7 +40,6 @@ export function StandardsPicker({
   const searchField = useRef<HTMLInputElement>(null);
   const chosenHeading = useId();
   const availableHeading = useId();
-  const focusReturn = useFocusReturn();
 
   // The given list may be rebuilt on every render of the caller; only a different list counts.
   if (givenKey !== selected.join("\n")) {
@@ -109,8 +107,7 @@ export function StandardsPicker({
     <Dialog open={open} onOpenChange={(next) => !next && cancel()}>
       <DialogContent
         className="flex max-h-[95vh] max-w-[72rem] flex-col gap-4 overflow-hidden"
-        closeLabel="Закрыть"
-        {...focusReturn}
+
         onEscapeKeyDown={(event) => {
           if (dragging.current) event.preventDefault();
         }}

@@ -4,7 +4,6 @@ import { Button } from "@/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/ui/dialog";
 import { Input } from "@/ui/input";
 import { Label } from "@/ui/label";
-import { useFocusReturn } from "../useFocusReturn";
 import { shortRussianDate } from "./conditionDates";
 
 interface ConditionsEntryDialogProps {
@@ -105,10 +104,9 @@ export function ConditionsEntryDialog({
   saving,
   onSave,
 }: ConditionsEntryDialogProps) {
-  const focusReturn = useFocusReturn();
   return (
     <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent className="max-w-sm" closeLabel="Закрыть" {...focusReturn}>
+      <DialogContent className="max-w-sm">
         <DialogHeader>
           <DialogTitle>Условия поверки</DialogTitle>
           <DialogDescription>
