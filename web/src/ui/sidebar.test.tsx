@@ -50,7 +50,9 @@ describe("side bar", () => {
     const { container } = renderSidebar(767);
     expect(screen.queryByText("Меню")).not.toBeInTheDocument();
 
-    await userEvent.click(screen.getByRole("button", { name: "Toggle Sidebar" }));
+    await userEvent.click(
+      screen.getByRole("button", { name: "Показать или скрыть боковую панель" }),
+    );
     expect(probe()).toBe("expanded drawer-open");
     await userEvent.click(screen.getByText("Меню"));
     expect(probe()).toBe("expanded drawer-open");

@@ -242,7 +242,7 @@ export const SidebarTrigger = forwardRef<HTMLButtonElement, ButtonProps>(functio
       {...props}
     >
       <PanelLeft />
-      <span className="sr-only">Toggle Sidebar</span>
+      <span className="sr-only">Показать или скрыть боковую панель</span>
     </Button>
   );
 });
