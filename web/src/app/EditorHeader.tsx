@@ -1,4 +1,5 @@
-import { ArrowLeft, File, Loader2, Settings, Wrench, type LucideIcon } from "lucide-react";
+import { ArrowLeft, File, Loader2, Settings, Wrench } from "lucide-react";
+import { HeaderLink } from "@/app/HeaderLink";
 import type { Template } from "@/api/templateConversion";
 import { useLeaveGuard, type LeaveGuardOptions } from "@/app/useLeaveGuard";
 import { Button } from "@/ui/button";
@@ -53,28 +54,5 @@ export function EditorHeader({
         </div>
       </div>
     </header>
-  );
-}
-
-interface HeaderLinkProps {
-  icon: LucideIcon;
-  text: string;
-  isNavigating: boolean;
-  disabled: boolean;
-  onClick: () => void;
-}
-
-function HeaderLink({ icon: Icon, text, isNavigating, disabled, onClick }: HeaderLinkProps) {
-  return (
-    <Button
-      variant="link"
-      size="sm"
-      className="hover:bg-muted"
-      disabled={disabled}
-      onClick={onClick}
-    >
-      {isNavigating ? <Loader2 className="animate-spin" /> : <Icon />}
-      {isNavigating ? "Сохранение..." : text}
-    </Button>
   );
 }
