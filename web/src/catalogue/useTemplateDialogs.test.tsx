@@ -126,3 +126,24 @@ it("sends no edit or copy before the stored attribute values arrive, which it wo
     { attributeId: "r", value: "12345-67" },
   ]);
 });
+
+it("keeps the stored attribute values when they could not be read and none were entered", async () => {
+  const view = await renderDialogs();
+  reply("GET", "/templates/7", json({ message: "Сервер недоступен" }, 502));
+  reply("PATCH", "/templates/7", json({ id: "7", success: true, updated_at: "v2" }));
+  reply("POST", "/templates/copy", json({ new_template_id: "8" }, 201));
+  await waitFor(() => {
+    act(() => view.result.current.openEdit("7"));
+    expect(view.result.current.edit.open).toBe(true);
+  });
+  await waitFor(() => expect(view.result.current.edit.readingValues).toBe(false));
+  await act(() => view.result.current.submitEdit());
+  act(() => view.result.current.openCopy("7"));
+  await waitFor(() => expect(view.result.current.copy.readingValues).toBe(false));
+  await act(() => view.result.current.submitCopy());
+  const edit = sent.find((request) => request.method === "PATCH");
+  expect(edit?.body).toMatchObject({ name: "Вольтметр В7-78" });
+  expect(edit?.body).not.toHaveProperty("attributes");
+  const copy = sent.find((request) => request.path === "/api/templates/copy");
+  expect(copy?.body).toMatchObject({ new_attributes: null });
+});

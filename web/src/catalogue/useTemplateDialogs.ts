@@ -24,6 +24,8 @@ export interface CopyDialogState {
   copyFirstSheetEmpty: boolean;
   /** The source's stored attribute values have not arrived yet. */
   readingValues: boolean;
+  /** They could not be read: an empty list then means "unknown", not "none". */
+  valuesUnread: boolean;
 }
 
 export interface EditDialogState {
@@ -34,6 +36,8 @@ export interface EditDialogState {
   attributeValues: AttributeValueEntry[];
   /** The template's stored attribute values have not arrived yet. */
   readingValues: boolean;
+  /** They could not be read: an empty list then means "unknown", not "none". */
+  valuesUnread: boolean;
 }
 
 const CREATE_CLOSED: CreateDialogState = {
@@ -51,6 +55,7 @@ const COPY_CLOSED: CopyDialogState = {
   groupId: null,
   copyFirstSheetEmpty: false,
   readingValues: false,
+  valuesUnread: false,
 };
 const EDIT_CLOSED: EditDialogState = {
   open: false,
@@ -59,9 +64,10 @@ const EDIT_CLOSED: EditDialogState = {
   description: "",
   attributeValues: [],
   readingValues: false,
+  valuesUnread: false,
 };
 
-async function storedAttributeValues(templateId: string): Promise<AttributeValueEntry[]> {
+async function storedAttributeValues(templateId: string): Promise<AttributeValueEntry[] | null> {
   try {
     const { template } = await apiGetTemplateWithAttributes(templateId);
     if (!template) throw new Error(`Шаблон ${templateId} не найден`);
@@ -71,8 +77,31 @@ async function storedAttributeValues(templateId: string): Promise<AttributeValue
     }));
   } catch (error) {
     console.error("Ошибка при загрузке атрибутов шаблона:", error);
-    return [];
+    return null;
   }
+}
+
+interface ReadValues {
+  attributeValues: AttributeValueEntry[];
+  readingValues: false;
+  valuesUnread: boolean;
+}
+
+function readValues(values: AttributeValueEntry[] | null): ReadValues {
+  return { attributeValues: values ?? [], readingValues: false, valuesUnread: values === null };
+}
+
+/**
+ * The values a copy or edit sends: none, so that the stored ones stay, when they could not be
+ * read and nothing was entered instead — an empty list would erase them.
+ */
+function valuesToSend(state: {
+  attributeValues: AttributeValueEntry[];
+  valuesUnread: boolean;
+}): AttributeValueEntry[] | undefined {
+  return state.valuesUnread && state.attributeValues.length === 0
+    ? undefined
+    : state.attributeValues;
 }
 
 /**
@@ -95,15 +124,12 @@ export function useTemplateDialogs(working: readonly Template[]) {
   const latestRead = useRef(0);
   const templatesRef = useLatest(templates);
 
-  const readValuesInto = useCallback(
-    (templateId: string, fill: (values: AttributeValueEntry[]) => void) => {
-      const read = ++latestRead.current;
-      void storedAttributeValues(templateId).then((values) => {
-        if (read === latestRead.current) fill(values);
-      });
-    },
-    [],
-  );
+  const readValuesInto = useCallback((templateId: string, fill: (values: ReadValues) => void) => {
+    const read = ++latestRead.current;
+    void storedAttributeValues(templateId).then((values) => {
+      if (read === latestRead.current) fill(readValues(values));
+    });
+  }, []);
 
   const openCreate = useCallback((groupId: string | null) => {
     setCreate((current) => ({ ...current, open: true, groupId }));
@@ -122,10 +148,9 @@ export function useTemplateDialogs(working: readonly Template[]) {
         groupId: source.group_id || null,
         copyFirstSheetEmpty: false,
         readingValues: true,
+        valuesUnread: false,
       });
-      readValuesInto(source.id, (attributeValues) =>
-        setCopy((current) => ({ ...current, attributeValues, readingValues: false })),
-      );
+      readValuesInto(source.id, (values) => setCopy((current) => ({ ...current, ...values })));
     },
     [readValuesInto, templatesRef],
   );
@@ -141,10 +166,9 @@ export function useTemplateDialogs(working: readonly Template[]) {
         description: stored.description ?? "",
         attributeValues: [],
         readingValues: true,
+        valuesUnread: false,
       });
-      readValuesInto(stored.id, (attributeValues) =>
-        setEdit((current) => ({ ...current, attributeValues, readingValues: false })),
-      );
+      readValuesInto(stored.id, (values) => setEdit((current) => ({ ...current, ...values })));
     },
     [readValuesInto, templatesRef],
   );
@@ -186,7 +210,7 @@ export function useTemplateDialogs(working: readonly Template[]) {
         copy.sourceId,
         copy.name,
         copy.description,
-        copy.attributeValues,
+        valuesToSend(copy),
         copy.groupId,
         copy.copyFirstSheetEmpty,
       );
@@ -206,7 +230,7 @@ export function useTemplateDialogs(working: readonly Template[]) {
     try {
       await updateTemplate(
         { ...stored, name: edit.name, description: edit.description, updatedAt: new Date() },
-        edit.attributeValues,
+        valuesToSend(edit),
         { expectedVersion: stored.version },
       );
       setEdit(EDIT_CLOSED);
