@@ -1,4 +1,4 @@
-import { CheckSquare, FileText, LogOut, Ruler, Trash2 } from "lucide-react";
+import { CheckSquare, FileText, LogIn, LogOut, Ruler, Trash2 } from "lucide-react";
 import { useEffect, useRef, type ReactNode } from "react";
 import { Link } from "react-router-dom";
 import { Button } from "@/ui/button";
@@ -54,7 +54,7 @@ export function CatalogueHeader(props: CatalogueHeaderProps) {
         </Button>
       </nav>
       <div className="ml-auto flex flex-wrap items-center gap-2">
-        {props.admin && (
+        {props.admin ? (
           <Button
             variant="ghost"
             size="sm"
@@ -62,6 +62,13 @@ export function CatalogueHeader(props: CatalogueHeaderProps) {
             onClick={props.onLogout}
           >
             <LogOut /> Выйти
+          </Button>
+        ) : (
+          // Without it an administrator would have to know the login page's address.
+          <Button variant="ghost" size="sm" title="Войти в режим администратора" asChild>
+            <Link to="/login">
+              <LogIn /> Войти
+            </Link>
           </Button>
         )}
         {props.orderSave}

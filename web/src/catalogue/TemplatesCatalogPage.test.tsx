@@ -65,6 +65,7 @@ it("invites to start when there is neither a group nor a template", async () => 
   expect(await screen.findByText("Нет групп и шаблонов")).toBeInTheDocument();
   expect(screen.getByRole("heading", { name: "Без группы" })).toBeInTheDocument();
   expect(screen.getByRole("button", { name: "Выбрать" })).toBeDisabled();
+  expect(screen.getByRole("link", { name: "Войти" })).toHaveAttribute("href", "/login");
   await userEvent.click(screen.getByRole("button", { name: "Создать шаблон" }));
   const dialog = await screen.findByRole("dialog", { name: "Создать новый шаблон" });
   expect(within(dialog).getByRole("button", { name: "Создать" })).toBeDisabled();
