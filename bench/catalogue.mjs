@@ -8,12 +8,8 @@
 //   KALVOR_BIN=... KALVOR_BACKEND_BIN=... node bench/catalogue.mjs
 // Chromium is Debian's (or CHROMIUM_PATH). A benchmark, not a test: nothing fails on a figure.
 
-import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { startKalvorServers } from "./lib/servers.mjs";
 
 const webRequire = createRequire(
   new URL("../web/package.json", import.meta.url),
@@ -33,64 +29,6 @@ const INSTRUMENTS = [
   "Весы",
   "Секундомер",
 ];
-
-function required(variable) {
-  const value = process.env[variable];
-  if (!value)
-    throw new Error(
-      `${variable} must name the built program (see scripts/dev-build.sh)`,
-    );
-  return value;
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once("error", reject);
-    probe.listen(0, "127.0.0.1", () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-async function waitForAnswer(url, child) {
-  for (let attempt = 0; attempt < 300; attempt += 1) {
-    if (child.exitCode !== null)
-      throw new Error(`${child.spawnfile} ended before it answered`);
-    try {
-      await fetch(url);
-      return;
-    } catch {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-  }
-  throw new Error(`${url} did not answer`);
-}
-
-async function startServers(folder) {
-  const backendPort = await freePort();
-  const backend = spawn(
-    required("KALVOR_BACKEND_BIN"),
-    ["--listen", `127.0.0.1:${backendPort}`, "--db", join(folder, "kalvor.db")],
-    {
-      stdio: "ignore",
-      env: { ...process.env, KALVOR_ADMIN_PASSWORD: "bench-password" },
-    },
-  );
-  await waitForAnswer(`http://127.0.0.1:${backendPort}/auth/session`, backend);
-  const port = await freePort();
-  const kalvor = spawn(
-    required("KALVOR_BIN"),
-    ["--port", String(port), "--api", `http://127.0.0.1:${backendPort}`],
-    { stdio: "ignore" },
-  );
-  await waitForAnswer(`http://127.0.0.1:${port}/`, kalvor);
-  return {
-    baseURL: `http://127.0.0.1:${port}`,
-    stop: () => [kalvor, backend].forEach((child) => child.kill("SIGTERM")),
-  };
-}
 
 async function post(baseURL, path, body) {
   const response = await fetch(`${baseURL}/api${path}`, {
@@ -241,8 +179,7 @@ function report(name, values, goal) {
   );
 }
 
-const folder = mkdtempSync(join(tmpdir(), "catalogue-bench-"));
-const servers = await startServers(folder);
+const servers = await startKalvorServers();
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
   chromiumSandbox: process.getuid?.() !== 0,
@@ -268,6 +205,5 @@ try {
   report("drop", await drops(page), 50);
 } finally {
   await browser.close();
-  servers.stop();
-  rmSync(folder, { recursive: true, force: true });
+  await servers.stop();
 }

@@ -9,12 +9,8 @@
 //   KALVOR_BIN=... KALVOR_BACKEND_BIN=... node bench/designer.mjs
 // Chromium is Debian's (or CHROMIUM_PATH). A benchmark, not a test: nothing fails on a figure.
 
-import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { ADMIN_PASSWORD, startKalvorServers } from "./lib/servers.mjs";
 
 const webRequire = createRequire(
   new URL("../web/package.json", import.meta.url),
@@ -22,65 +18,6 @@ const webRequire = createRequire(
 const { chromium } = webRequire("@playwright/test");
 
 const ROUNDS = 20;
-const PASSWORD = "bench-password";
-
-function required(variable) {
-  const value = process.env[variable];
-  if (!value)
-    throw new Error(
-      `${variable} must name the built program (see scripts/dev-build.sh)`,
-    );
-  return value;
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once("error", reject);
-    probe.listen(0, "127.0.0.1", () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-async function waitForAnswer(url, child) {
-  for (let attempt = 0; attempt < 300; attempt += 1) {
-    if (child.exitCode !== null)
-      throw new Error(`${child.spawnfile} ended before it answered`);
-    try {
-      await fetch(url);
-      return;
-    } catch {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-  }
-  throw new Error(`${url} did not answer`);
-}
-
-async function startServers(folder) {
-  const backendPort = await freePort();
-  const backend = spawn(
-    required("KALVOR_BACKEND_BIN"),
-    ["--listen", `127.0.0.1:${backendPort}`, "--db", join(folder, "kalvor.db")],
-    {
-      stdio: "ignore",
-      env: { ...process.env, KALVOR_ADMIN_PASSWORD: PASSWORD },
-    },
-  );
-  await waitForAnswer(`http://127.0.0.1:${backendPort}/auth/session`, backend);
-  const port = await freePort();
-  const kalvor = spawn(
-    required("KALVOR_BIN"),
-    ["--port", String(port), "--api", `http://127.0.0.1:${backendPort}`],
-    { stdio: "ignore" },
-  );
-  await waitForAnswer(`http://127.0.0.1:${port}/`, kalvor);
-  return {
-    baseURL: `http://127.0.0.1:${port}`,
-    stop: () => [kalvor, backend].forEach((child) => child.kill("SIGTERM")),
-  };
-}
 
 // Elements of three kinds in rotation, placed in rows of four, written as the designer would.
 function elementsOf(count) {
@@ -198,8 +135,7 @@ function report(name, value, goal) {
   );
 }
 
-const folder = mkdtempSync(join(tmpdir(), "designer-bench-"));
-const servers = await startServers(folder);
+const servers = await startKalvorServers();
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
   chromiumSandbox: process.getuid?.() !== 0,
@@ -211,7 +147,7 @@ try {
   });
   // Through the login page, which also records the administrator in the browser.
   await page.goto("/login");
-  await page.getByPlaceholder("Пароль").fill(PASSWORD);
+  await page.getByPlaceholder("Пароль").fill(ADMIN_PASSWORD);
   await page.getByRole("button", { name: "Войти" }).click();
   await page.waitForURL(/\/templates$/);
   const small = await measure(page, 10);
@@ -226,6 +162,5 @@ try {
   );
 } finally {
   await browser.close();
-  servers.stop();
-  rmSync(folder, { recursive: true, force: true });
+  await servers.stop();
 }

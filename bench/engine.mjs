@@ -5,11 +5,6 @@
 // Each engine runs in a worker thread of its own, so that neither pays for collecting the
 // other's garbage: sharing one heap made the smaller engine's edits look several times slower.
 
-import { createRequire } from "node:module";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { pathToFileURL } from "node:url";
 import { setFlagsFromString } from "node:v8";
 import { runInNewContext } from "node:vm";
 import {
@@ -18,14 +13,11 @@ import {
   Worker,
   workerData,
 } from "node:worker_threads";
+import { importBundled, webRequire } from "./lib/bundled.mjs";
 
 // Collect garbage before each measured run, so that one run does not pay for the last.
 setFlagsFromString("--expose-gc");
 const collectGarbage = runInNewContext("gc");
-
-const webRequire = createRequire(
-  new URL("../web/package.json", import.meta.url),
-);
 
 const ROWS = 150;
 const COLS = 26;
@@ -33,26 +25,8 @@ const RUNS = 15;
 const WARMUP_RUNS = 3;
 const LICENSE = { licenseKey: "gpl-v3" };
 
-async function loadEngine() {
-  const { rolldown } = await import(
-    pathToFileURL(webRequire.resolve("rolldown")).href
-  );
-  const input = new URL("../web/src/engine/workbook.ts", import.meta.url)
-    .pathname;
-  const bundle = await rolldown({
-    input,
-    platform: "node",
-    logLevel: "silent",
-  });
-  const { output } = await bundle.generate({ format: "esm" });
-  const folder = mkdtempSync(join(tmpdir(), "engine-bench-"));
-  const file = join(folder, "workbook.mjs");
-  writeFileSync(file, output[0].code);
-  try {
-    return await import(pathToFileURL(file).href);
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
+function loadEngine() {
+  return importBundled("src/engine/workbook.ts");
 }
 
 const letter = (col) => String.fromCharCode(65 + col);

@@ -6,12 +6,9 @@
 // the time from a keystroke in a cell to its repaint (goal < 16 ms), and the frames and long
 // tasks while both panes scroll (goal: no long task over 50 ms). Figures, not a timed test.
 
-import { execFileSync, spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { ADMIN_PASSWORD, startKalvorServers } from "./lib/servers.mjs";
 
 const webRequire = createRequire(
   new URL("../web/package.json", import.meta.url),
@@ -22,61 +19,6 @@ const ROWS = 150;
 const COLS = 26;
 const KEYSTROKES = 40;
 const SCROLL_FRAMES = 180;
-const PASSWORD = "kalvor-bench-пароль";
-
-function required(variable) {
-  const value = process.env[variable];
-  if (!value)
-    throw new Error(`${variable} must name the built program (see the header)`);
-  return value;
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once("error", reject);
-    probe.listen(0, "127.0.0.1", () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-async function waitForAnswer(url) {
-  const deadline = Date.now() + 30_000;
-  while (Date.now() < deadline) {
-    try {
-      await fetch(url, { signal: AbortSignal.timeout(1000) });
-      return;
-    } catch {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-  }
-  throw new Error(`${url} did not answer within 30 s`);
-}
-
-async function startServers(folder) {
-  const env = { ...process.env, KALVOR_ADMIN_PASSWORD: PASSWORD };
-  const backendPort = await freePort();
-  const backend = spawn(
-    required("KALVOR_BACKEND_BIN"),
-    ["--listen", `127.0.0.1:${backendPort}`, "--db", join(folder, "bench.db")],
-    { env, stdio: "ignore" },
-  );
-  await waitForAnswer(`http://127.0.0.1:${backendPort}/auth/session`);
-  const port = await freePort();
-  const kalvor = spawn(
-    required("KALVOR_BIN"),
-    ["--port", String(port), "--api", `http://127.0.0.1:${backendPort}`],
-    { env, stdio: "ignore" },
-  );
-  const baseURL = `http://127.0.0.1:${port}`;
-  await waitForAnswer(`${baseURL}/`);
-  return {
-    baseURL,
-    stop: () => [kalvor, backend].forEach((child) => child.kill()),
-  };
-}
 
 const letter = (col) => String.fromCharCode(65 + col);
 
@@ -100,7 +42,7 @@ function fullSheets() {
 
 async function prepareTemplate(page) {
   await page.goto("/login");
-  await page.getByPlaceholder("Пароль").fill(PASSWORD);
+  await page.getByPlaceholder("Пароль").fill(ADMIN_PASSWORD);
   await page.getByRole("button", { name: "Войти" }).click();
   await page.waitForURL(/\/templates$/);
   const created = await page.request.post("/api/templates/", {
@@ -254,8 +196,7 @@ const percentile = (values, p) =>
 const ms = (value) => `${value.toFixed(1)} ms`;
 
 async function main() {
-  const folder = mkdtempSync(join(tmpdir(), "grid-bench-"));
-  const servers = await startServers(folder);
+  const servers = await startKalvorServers();
   const browser = await chromium.launch({
     executablePath:
       process.env.CHROMIUM_PATH ??
@@ -291,8 +232,7 @@ async function main() {
     );
   } finally {
     await browser.close();
-    servers.stop();
-    rmSync(folder, { recursive: true, force: true });
+    await servers.stop();
   }
 }
 

@@ -10,17 +10,9 @@
 // and the ratio browser / backend (goal: at most 1.5).
 
 import { createRequire } from "node:module";
-import {
-  mkdtempSync,
-  readFileSync,
-  readdirSync,
-  rmSync,
-  statSync,
-  writeFileSync,
-} from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { pathToFileURL } from "node:url";
+import { importBundled } from "./lib/bundled.mjs";
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 15);
 const WARMUP_RUNS = 3;
@@ -31,29 +23,6 @@ const webRequire = createRequire(
 const { chromium, request: apiRequest } = webRequire("playwright");
 const FIXTURES = new URL("../../shared/fixtures/xlsx/", import.meta.url)
   .pathname;
-
-// The browser tests' harness, bundled for node as the engine benchmark bundles the engine.
-async function loadHarness() {
-  const { rolldown } = await import(
-    pathToFileURL(webRequire.resolve("rolldown")).href
-  );
-  const input = new URL("../web/e2e/kalvorServers.ts", import.meta.url)
-    .pathname;
-  const bundle = await rolldown({
-    input,
-    platform: "node",
-    logLevel: "silent",
-  });
-  const { output } = await bundle.generate({ format: "esm" });
-  const folder = mkdtempSync(join(tmpdir(), "protocol-bench-"));
-  const file = join(folder, "kalvorServers.mjs");
-  writeFileSync(file, output[0].code);
-  try {
-    return await import(pathToFileURL(file).href);
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
-}
 
 function largestFixture() {
   const files = readdirSync(FIXTURES).filter((name) => name.endsWith(".xlsx"));
@@ -258,7 +227,9 @@ const median = (values) => {
 };
 
 async function main() {
-  const { startKalvorServers, E2E_ADMIN_PASSWORD } = await loadHarness();
+  const { startKalvorServers, E2E_ADMIN_PASSWORD } = await importBundled(
+    "e2e/kalvorServers.ts",
+  );
   const servers = await startKalvorServers();
   const browser = await chromium.launch({
     executablePath: chromiumPath(),

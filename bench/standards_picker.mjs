@@ -9,12 +9,8 @@
 //   KALVOR_BIN=... KALVOR_BACKEND_BIN=... node bench/standards_picker.mjs
 // Chromium is Debian's (or CHROMIUM_PATH). A benchmark, not a test: nothing fails on a figure.
 
-import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { ADMIN_PASSWORD, startKalvorServers } from "./lib/servers.mjs";
 
 const webRequire = createRequire(
   new URL("../web/package.json", import.meta.url),
@@ -24,65 +20,6 @@ const { chromium } = webRequire("@playwright/test");
 const STANDARDS = 1000;
 const FEW_STANDARDS = 10;
 const ROUNDS = 8;
-const PASSWORD = "bench-password";
-
-function required(variable) {
-  const value = process.env[variable];
-  if (!value)
-    throw new Error(
-      `${variable} must name the built program (see scripts/dev-build.sh)`,
-    );
-  return value;
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once("error", reject);
-    probe.listen(0, "127.0.0.1", () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-async function waitForAnswer(url, child) {
-  for (let attempt = 0; attempt < 300; attempt += 1) {
-    if (child.exitCode !== null)
-      throw new Error(`${child.spawnfile} ended before it answered`);
-    try {
-      await fetch(url);
-      return;
-    } catch {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-  }
-  throw new Error(`${url} did not answer`);
-}
-
-async function startServers(folder) {
-  const backendPort = await freePort();
-  const backend = spawn(
-    required("KALVOR_BACKEND_BIN"),
-    ["--listen", `127.0.0.1:${backendPort}`, "--db", join(folder, "kalvor.db")],
-    {
-      stdio: "ignore",
-      env: { ...process.env, KALVOR_ADMIN_PASSWORD: PASSWORD },
-    },
-  );
-  await waitForAnswer(`http://127.0.0.1:${backendPort}/auth/session`, backend);
-  const port = await freePort();
-  const kalvor = spawn(
-    required("KALVOR_BIN"),
-    ["--port", String(port), "--api", `http://127.0.0.1:${backendPort}`],
-    { stdio: "ignore" },
-  );
-  await waitForAnswer(`http://127.0.0.1:${port}/`, kalvor);
-  return {
-    baseURL: `http://127.0.0.1:${port}`,
-    stop: () => [kalvor, backend].forEach((child) => child.kill("SIGTERM")),
-  };
-}
 
 const DAY_MS = 86_400_000;
 const day = (offset) =>
@@ -91,7 +28,7 @@ const day = (offset) =>
 // Standards and a template with one standards field, written as an administrator would.
 async function fill(request, count) {
   const login = await request.post("/api/auth/login", {
-    data: { password: PASSWORD },
+    data: { password: ADMIN_PASSWORD },
   });
   if (!login.ok()) throw new Error(`login: ${login.status()}`);
   const creations = [];
@@ -198,8 +135,7 @@ const median = (values) =>
 
 // One fresh pair of servers and one page per size, so that both start from the same state.
 async function figuresFor(browser, count) {
-  const folder = mkdtempSync(join(tmpdir(), "standards-picker-bench-"));
-  const servers = await startServers(folder);
+  const servers = await startKalvorServers();
   try {
     const page = await browser.newPage({
       baseURL: servers.baseURL,
@@ -212,8 +148,7 @@ async function figuresFor(browser, count) {
     await page.close();
     return figures;
   } finally {
-    servers.stop();
-    rmSync(folder, { recursive: true, force: true });
+    await servers.stop();
   }
 }
 
