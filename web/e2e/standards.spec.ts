@@ -98,6 +98,8 @@ test("every control is reachable from the keyboard", async ({ page }) => {
   await page.goto("/standards-management");
   await expect(page.getByRole("heading", { name: "Управление эталонами" })).toBeVisible();
   await page.keyboard.press("Tab");
+  await expect(page.getByRole("link", { name: "К списку шаблонов" })).toBeFocused();
+  await page.keyboard.press("Tab");
   await expect(page.getByRole("button", { name: "Создать эталон" })).toBeFocused();
   await page.keyboard.press("Tab");
   await expect(page.getByRole("searchbox", { name: "Поиск эталонов" })).toBeFocused();
