@@ -189,7 +189,8 @@ test.describe("templates catalogue", () => {
     await page.goto("/templates");
     const one = section(page, first);
     const two = section(page, second);
-    await expect(cardNames(one)).resolves.toEqual([a, b, c]);
+    // The page draws its sections once the list has arrived: wait for them, not only for the URL.
+    await expect.poll(() => cardNames(one)).toEqual([a, b, c]);
     // Both sections in view, so that no drag comes near an edge and scrolls the page.
     await one.evaluate((element) => element.scrollIntoView({ block: "start" }));
 
@@ -222,9 +223,9 @@ test.describe("templates catalogue", () => {
     await expect(announced).toContainText(inSecond);
     await page.keyboard.press("Space");
     await expect(card(two, c)).toBeVisible();
+    await expect.poll(() => cardNames(one)).toEqual([a]);
     const shownOne = await cardNames(one);
     const shownTwo = await cardNames(two);
-    expect(shownOne).toEqual([a]);
 
     await page.getByRole("button", { name: /^Сохранить порядок/ }).click();
     await expect(page.getByRole("button", { name: "Порядок сохранен" })).toBeDisabled();
