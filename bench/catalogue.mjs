@@ -10,6 +10,7 @@
 
 import { createRequire } from "node:module";
 import { startKalvorServers } from "./lib/servers.mjs";
+import { armFrameTimer, frameTime } from "./lib/frameTimer.mjs";
 
 const webRequire = createRequire(
   new URL("../web/package.json", import.meta.url),
@@ -104,29 +105,6 @@ async function firstCards(page) {
 }
 
 // Arms a timer on the next event of `type`, ended by the frame drawn after that event's work.
-function armFrameTimer(page, type) {
-  return page.evaluate(
-    (eventType) =>
-      new Promise((armed) => {
-        window.__frameTime = new Promise((resolve) => {
-          document.addEventListener(
-            eventType,
-            () => {
-              const start = performance.now();
-              requestAnimationFrame(() =>
-                setTimeout(() => resolve(performance.now() - start), 0),
-              );
-            },
-            { capture: true, once: true },
-          );
-        });
-        armed();
-      }),
-    type,
-  );
-}
-
-const frameTime = (page) => page.evaluate(() => window.__frameTime);
 
 async function searchKeystrokes(page) {
   const search = page.getByRole("combobox", { name: "Поиск по названию" });

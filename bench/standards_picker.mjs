@@ -11,6 +11,7 @@
 
 import { createRequire } from "node:module";
 import { ADMIN_PASSWORD, startKalvorServers } from "./lib/servers.mjs";
+import { armFrameTimer, frameTime } from "./lib/frameTimer.mjs";
 
 const webRequire = createRequire(
   new URL("../web/package.json", import.meta.url),
@@ -78,29 +79,6 @@ async function fill(request, count) {
 }
 
 // Arms a timer on the next event of `type`, ended by the frame drawn after that event's work.
-function armFrameTimer(page, type) {
-  return page.evaluate(
-    (eventType) =>
-      new Promise((armed) => {
-        window.__frameTime = new Promise((resolve) => {
-          document.addEventListener(
-            eventType,
-            () => {
-              const start = performance.now();
-              requestAnimationFrame(() =>
-                setTimeout(() => resolve(performance.now() - start), 0),
-              );
-            },
-            { capture: true, once: true },
-          );
-        });
-        armed();
-      }),
-    type,
-  );
-}
-
-const frameTime = (page) => page.evaluate(() => window.__frameTime);
 
 async function measure(page) {
   const opens = [];
