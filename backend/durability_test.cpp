@@ -1,6 +1,6 @@
 // Kills the program while it writes and checks that nothing it answered was lost.
 
-#include "database.hpp"
+#include "store/sqlite/database.hpp"
 #include "test_http_client.hpp"
 #include "test_support.hpp"
 

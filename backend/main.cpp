@@ -1,13 +1,13 @@
 // kalvor-backend: the service behind Kalvor's /api/.
 
-#include "api.hpp"
-#include "auth.hpp"
-#include "http_server.hpp"
+#include "auth/auth.hpp"
+#include "http/server.hpp"
 #include "memory.hpp"
 #include "options.hpp"
 #include "platform.hpp"
-#include "seed.hpp"
-#include "store.hpp"
+#include "resources/api.hpp"
+#include "resources/seed.hpp"
+#include "store/store.hpp"
 
 #include <boost/asio/signal_set.hpp>
 

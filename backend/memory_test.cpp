@@ -1,8 +1,8 @@
 // What the real program holds while it answers large requests, read from /proc. The bounds are
 // generous: the faults they catch took tens of times the request's size and kept it.
 
-#include "database.hpp"
-#include "store.hpp"
+#include "store/sqlite/database.hpp"
+#include "store/store.hpp"
 #include "test_http_client.hpp"
 #include "test_support.hpp"
 

@@ -1,7 +1,7 @@
 #include "test_support.hpp"
 
-#include "crypto.hpp"
-#include "http_server.hpp"
+#include "auth/crypto.hpp"
+#include "http/server.hpp"
 
 #include <fstream>
 #include <sstream>

@@ -2,9 +2,9 @@
 // In-process tests of the API: a fresh database in a temporary folder and requests handed to the
 // Api directly, without the network.
 
-#include "api.hpp"
-#include "http_types.hpp"
-#include "store.hpp"
+#include "http/types.hpp"
+#include "resources/api.hpp"
+#include "store/store.hpp"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>

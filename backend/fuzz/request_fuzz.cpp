@@ -4,13 +4,13 @@
 // Input: first byte picks a route and method, the text up to the first newline is the
 // Content-Type, the rest is the body.
 
-#include "api.hpp"
-#include "auth.hpp"
-#include "crypto.hpp"
-#include "http_server.hpp"
-#include "http_types.hpp"
-#include "multipart.hpp"
-#include "store.hpp"
+#include "auth/auth.hpp"
+#include "auth/crypto.hpp"
+#include "http/multipart.hpp"
+#include "http/server.hpp"
+#include "http/types.hpp"
+#include "resources/api.hpp"
+#include "store/store.hpp"
 
 #include <boost/json.hpp>
 

@@ -1,0 +1,246 @@
+#include "auth/auth.hpp"
+
+#include "auth/crypto.hpp"
+#include "clock.hpp"
+#include "platform.hpp"
+#include "resources/json_input.hpp"
+
+#include <boost/asio/ip/address.hpp>
+
+namespace kalvor::backend {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr auto session_lifetime = std::chrono::hours(24);
+constexpr const char *password_key = "admin_password";
+
+std::optional<std::string> stored_password_hash(Database &db) {
+  auto stmt = db.prepare("SELECT value FROM settings WHERE key = ?");
+  stmt.bind(1, password_key);
+  if (!stmt.step())
+    return std::nullopt;
+  return stmt.text(0);
+}
+
+std::string session_token(const Request &request) {
+  std::string cookies = request.header("cookie");
+  std::string prefix = std::string(session_cookie_name) + "=";
+  std::size_t start = 0;
+  while (start < cookies.size()) {
+    auto end = cookies.find(';', start);
+    if (end == std::string::npos)
+      end = cookies.size();
+    std::string_view pair(cookies.data() + start, end - start);
+    while (!pair.empty() && pair.front() == ' ')
+      pair.remove_prefix(1);
+    if (pair.substr(0, prefix.size()) == prefix)
+      return std::string(pair.substr(prefix.size()));
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string cookie(const std::string &value, std::chrono::seconds max_age) {
+  return std::string(session_cookie_name) + "=" + value +
+         "; Max-Age=" + std::to_string(max_age.count()) + "; Path=/; HttpOnly; SameSite=Strict";
+}
+
+// On a dual-stack socket an IPv4 peer shows as ::ffff:127.0.0.1.
+std::optional<boost::asio::ip::address> parsed_address(const std::string &text) {
+  boost::system::error_code error;
+  auto parsed = boost::asio::ip::make_address(text, error);
+  if (error)
+    return std::nullopt;
+  if (parsed.is_v6() && parsed.to_v6().is_v4_mapped())
+    return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, parsed.to_v6());
+  return parsed;
+}
+
+std::string trimmed(std::string_view text) {
+  auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos)
+    return {};
+  auto last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string generated_password() {
+  static constexpr char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  std::string password;
+  for (unsigned char byte : random_bytes(20))
+    password.push_back(alphabet[byte % (sizeof alphabet - 1)]);
+  return password;
+}
+
+} // namespace
+
+bool has_admin_password(Store &store) {
+  return store.read([](Database &db) { return stored_password_hash(db).has_value(); });
+}
+
+void set_admin_password(Store &store, std::string_view password) {
+  if (password.empty())
+    throw std::invalid_argument("the administrator password must not be empty");
+  std::string hash = hash_password(password);
+  store.write([&](Database &db) {
+    db.prepare("INSERT INTO settings(key, value) VALUES(?, ?) "
+               "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+        .bind(1, password_key)
+        .bind(2, hash)
+        .run();
+    db.exec("DELETE FROM sessions");
+  });
+}
+
+std::optional<std::string> ensure_admin_password(Store &store,
+                                                 const std::optional<std::string> &from_environment,
+                                                 const std::filesystem::path &password_file) {
+  if (has_admin_password(store))
+    return std::nullopt;
+  if (from_environment && !from_environment->empty()) {
+    set_admin_password(store, *from_environment);
+    return "administrator password set from KALVOR_ADMIN_PASSWORD";
+  }
+  std::string password = generated_password();
+  platform::write_private_file(password_file, password + "\n");
+  set_admin_password(store, password);
+  return "administrator password generated; it is in " + password_file.string();
+}
+
+void LoginLimiter::forget_older_than_window(std::chrono::steady_clock::time_point now) {
+  auto drop_old = [&](Times &times) {
+    while (!times.empty() && now - times.front() >= window)
+      times.pop_front();
+  };
+  for (auto it = attempts_.begin(); it != attempts_.end();) {
+    drop_old(it->second);
+    it = it->second.empty() ? attempts_.erase(it) : std::next(it);
+  }
+  drop_old(all_attempts_);
+}
+
+bool LoginLimiter::try_reserve(const std::string &client,
+                               std::chrono::steady_clock::time_point now) {
+  std::lock_guard lock(mutex_);
+  forget_older_than_window(now);
+  if (static_cast<int>(all_attempts_.size()) >= max_failures_overall)
+    return false;
+  auto &times = attempts_[client];
+  if (static_cast<int>(times.size()) >= max_failures) // keeps the other clients' share
+    return false;
+  times.push_back(now);
+  all_attempts_.push_back(now);
+  return true;
+}
+
+void LoginLimiter::forgive(const std::string &client) {
+  std::lock_guard lock(mutex_);
+  auto it = attempts_.find(client);
+  if (it == attempts_.end() || it->second.empty())
+    return;
+  it->second.pop_back();
+  if (it->second.empty())
+    attempts_.erase(it);
+  // Times differ by moments at most, so which one of them goes does not matter.
+  if (!all_attempts_.empty())
+    all_attempts_.pop_back();
+}
+
+bool TrustedProxy::is(const std::string &peer) const {
+  auto parsed = parsed_address(peer);
+  if (!parsed)
+    return false;
+  if (!address)
+    return parsed->is_loopback();
+  return parsed == parsed_address(*address);
+}
+
+std::string Auth::client_address(const Request &request) const {
+  if (!proxy_.is(request.peer))
+    return request.peer;
+  std::string forwarded = request.header("x-forwarded-for");
+  auto last = trimmed(forwarded.substr(forwarded.rfind(',') + 1));
+  return last.empty() ? request.peer : last;
+}
+
+std::optional<std::string> Auth::session_expiry(const Request &request) {
+  std::string token = session_token(request);
+  if (token.empty())
+    return std::nullopt;
+  std::string now = now_iso();
+  return store_.read([&](Database &db) -> std::optional<std::string> {
+    auto stmt =
+        db.prepare("SELECT expires_at FROM sessions WHERE token_sha256 = ? AND expires_at > ?");
+    stmt.bind(1, sha256_hex(token)).bind(2, now);
+    if (!stmt.step())
+      return std::nullopt;
+    return stmt.text(0);
+  });
+}
+
+void Auth::refuse_non_admin() {
+  throw ApiError(403, "Действие доступно только администратору: войдите в режим администратора");
+}
+
+void Auth::require_admin(const Request &request) {
+  if (!is_admin(request))
+    refuse_non_admin();
+}
+
+Response Auth::login(const Request &request) {
+  std::string password = required_string(json_body(request), "password");
+  std::string client = client_address(request);
+  if (!limiter_.try_reserve(client, std::chrono::steady_clock::now()))
+    throw ApiError(429, "Слишком много неудачных попыток входа, повторите через минуту");
+  auto stored = store_.read([](Database &db) { return stored_password_hash(db); });
+  if (!stored || !verify_password(password, *stored))
+    throw ApiError(401, "Неверный пароль");
+  limiter_.forgive(client);
+
+  std::string token = to_hex(random_bytes(32));
+  std::string token_sha256 = sha256_hex(token);
+  auto now = std::chrono::system_clock::now();
+  std::string expires_at = iso_time(now + session_lifetime);
+  store_.write([&](Database &db) {
+    db.prepare("DELETE FROM sessions WHERE expires_at <= ?").bind(1, iso_time(now)).run();
+    db.prepare("INSERT INTO sessions(token_sha256, expires_at) VALUES(?, ?)")
+        .bind(1, token_sha256)
+        .bind(2, expires_at)
+        .run();
+  });
+  auto response =
+      json_response(200, json::object{{"session", token_sha256}, {"expires_at", expires_at}});
+  response.headers.emplace_back("Set-Cookie", cookie(token, session_lifetime));
+  return response;
+}
+
+Response Auth::logout(const Request &request) {
+  std::string token = session_token(request);
+  if (!token.empty())
+    store_.write([&](Database &db) {
+      db.prepare("DELETE FROM sessions WHERE token_sha256 = ?").bind(1, sha256_hex(token)).run();
+    });
+  auto response = json_response(200, json::object{{"success", true}});
+  response.headers.emplace_back("Set-Cookie", cookie("", std::chrono::seconds(0)));
+  return response;
+}
+
+Response Auth::session(const Request &request) {
+  auto expiry = session_expiry(request);
+  json::object answer{{"admin", expiry.has_value()}};
+  answer["expires_at"] = expiry ? json::value(*expiry) : json::value(nullptr);
+  return json_response(200, answer);
+}
+
+void Auth::add_routes(Router &router) {
+  router.add("POST", "/auth/login",
+             [this](const Request &r, const PathParams &) { return login(r); });
+  router.add("POST", "/auth/logout",
+             [this](const Request &r, const PathParams &) { return logout(r); });
+  router.add("GET", "/auth/session",
+             [this](const Request &r, const PathParams &) { return session(r); });
+}
+
+} // namespace kalvor::backend

@@ -1,0 +1,161 @@
+#include "resources/files.hpp"
+
+#include "clock.hpp"
+#include "http/multipart.hpp"
+#include "resources/json_input.hpp"
+#include "resources/templates.hpp"
+#include "store/sqlite/records.hpp"
+
+#include <xlsx.hpp>
+
+namespace kalvor::backend {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr auto conversion_time_limit = std::chrono::seconds(60);
+constexpr const char *file_not_found = "Файл не найден";
+constexpr std::size_t max_file_size = 25u << 20;
+
+struct Upload {
+  std::string name;
+  std::string content; // .xlsx
+};
+
+std::int64_t template_parameter(const Request &request) {
+  auto it = request.query.find("template_id");
+  auto id = it == request.query.end() ? std::nullopt : path_id(it->second);
+  if (!id)
+    throw ApiError(400, "Параметр \"template_id\": ожидается идентификатор шаблона");
+  return *id;
+}
+
+FormPart file_part(const Request &request) {
+  for (auto &part : parse_multipart(request.header("content-type"), request.body))
+    if (part.name == "file")
+      return std::move(part);
+  throw ApiError(400, "В запросе нет файла (часть формы \"file\")");
+}
+
+// The stored name: a file converted from .xls keeps its name with the extension of what is kept.
+std::string stored_name(std::string name, bool converted) {
+  if (name.empty())
+    return "template.xlsx";
+  if (converted && (name.ends_with(".xls") || name.ends_with(".XLS")))
+    name += 'x';
+  return name;
+}
+
+Upload as_xlsx(FormPart part, const FileSettings &settings) {
+  if (part.data.empty())
+    throw ApiError(400, "Файл пуст");
+  if (part.data.size() > max_file_size)
+    throw ApiError(413, "Файл больше 25 МиБ");
+  if (!xlsx::is_legacy_xls(part.data))
+    return {stored_name(part.filename, false), std::move(part.data)};
+  if (settings.soffice.empty())
+    throw ApiError(415, "Формат .xls не поддерживается: сохраните файл как .xlsx");
+  return {stored_name(part.filename, true),
+          xlsx::convert_xls_to_xlsx(part.data, settings.soffice, conversion_time_limit)};
+}
+
+json::object cells_json(const xlsx::TemplateCells &cells) {
+  return {{"cells", cells.cells}, {"merged", cells.merged}};
+}
+
+Response upload(Store &store, const Request &request, const FileSettings &settings) {
+  std::int64_t template_id = template_parameter(request);
+  store.read([&](Database &db) { require_live_template(db, template_id); });
+  Upload file = as_xlsx(file_part(request), settings);
+  json::object cells = cells_json(xlsx::read_template(file.content));
+  std::string now = now_iso();
+  auto id = store.write([&](Database &db) {
+    require_live_template(db, template_id);
+    db.prepare("INSERT INTO files(template_id, name, content, size, cells, created_at, updated_at) "
+               "VALUES(?, ?, ?, ?, ?, ?, ?)")
+        .bind(1, template_id)
+        .bind(2, file.name)
+        .bind_blob(3, file.content)
+        .bind(4, static_cast<std::int64_t>(file.content.size()))
+        .bind(5, json::serialize(cells))
+        .bind(6, now)
+        .bind(7, now)
+        .run();
+    return db.last_insert_id();
+  });
+  return json_response(
+      201,
+      json::object{{"file_id", id_text(id)}, {"name", file.name}, {"cells", std::move(cells)}});
+}
+
+constexpr const char *record_columns =
+    "f.id, f.name, f.template_id, f.created_at, f.updated_at, f.deleted_at, f.size";
+
+json::object file_record(const Statement &row) {
+  return {{"id", id_text(row.integer(0))},
+          {"name", row.text(1)},
+          {"template_id", id_text(row.integer(2))},
+          {"created_at", row.text(3)},
+          {"updated_at", row.text(4)},
+          {"deleted_at", nullable_text(row, 5)},
+          {"size", row.integer(6)}};
+}
+
+// Files of deleted templates leave the list with their template. Newest first: the browser takes
+// the first of the files with the latest time, which is then the one a copy of the template takes.
+Response list(Store &store) {
+  return store.read([](Database &db) {
+    json::array files;
+    auto stmt = db.prepare(std::string("SELECT ") + record_columns +
+                           " FROM files f JOIN templates t ON t.id = f.template_id "
+                           "WHERE t.deleted_at IS NULL ORDER BY f.updated_at DESC, f.id DESC");
+    while (stmt.step())
+      files.push_back(file_record(stmt));
+    return json_response(200, json::object{{"files", std::move(files)}});
+  });
+}
+
+Response get(Store &store, const std::string &segment) {
+  auto id = path_id(segment);
+  if (!id)
+    throw ApiError(404, file_not_found);
+  return store.read([&](Database &db) {
+    auto stmt = db.prepare(std::string("SELECT ") + record_columns +
+                           ", f.cells FROM files f WHERE f.id = ?");
+    stmt.bind(1, *id);
+    if (!stmt.step())
+      throw ApiError(404, file_not_found);
+    json::object file = file_record(stmt);
+    file["cells"] = json_column(stmt, 7);
+    return json_response(200, json::object{{"file", std::move(file)}});
+  });
+}
+
+} // namespace
+
+std::string template_file_content(Database &db, std::int64_t file_id, std::int64_t template_id) {
+  auto stmt =
+      db.prepare("SELECT template_id, content FROM files WHERE id = ? AND deleted_at IS NULL");
+  stmt.bind(1, file_id);
+  if (!stmt.step())
+    throw ApiError(404, file_not_found);
+  if (stmt.integer(0) != template_id)
+    throw ApiError(400,
+                   "Файл " + id_text(file_id) + " не относится к шаблону " + id_text(template_id));
+  return stmt.blob(1);
+}
+
+void add_file_routes(Router &router, Store &store, Auth &auth, FileSettings settings) {
+  router.add("POST", "/files/upload",
+             [&store, &auth, settings](const Request &r, const PathParams &) {
+               auth.require_admin(r);
+               return upload(store, r, settings);
+             });
+  router.add("GET", "/files",
+             [&store](const Request &, const PathParams &) { return list(store); });
+  router.add("GET", "/files/{}",
+             [&store](const Request &, const PathParams &p) { return get(store, p[0]); });
+}
+
+} // namespace kalvor::backend

@@ -1,0 +1,53 @@
+#include "store/sqlite/records.hpp"
+
+#include "http/types.hpp"
+
+namespace kalvor::backend {
+
+namespace json = boost::json;
+
+json::value json_column(const Statement &stmt, int column) {
+  if (stmt.is_null(column))
+    return nullptr;
+  return json::parse(stmt.text(column));
+}
+
+json::value nullable_text(const Statement &stmt, int column) {
+  if (stmt.is_null(column))
+    return nullptr;
+  return json::string(stmt.text(column));
+}
+
+json::value nullable_number(const Statement &stmt, int column) {
+  if (stmt.is_null(column))
+    return nullptr;
+  if (stmt.is_integer(column))
+    return stmt.integer(column);
+  return stmt.real(column);
+}
+
+void bind_number(Statement &stmt, int index, const json::value &number) {
+  if (number.is_int64())
+    stmt.bind(index, number.as_int64());
+  else if (number.is_null())
+    stmt.bind(index, nullptr);
+  else
+    stmt.bind(index, number.to_number<double>());
+}
+
+void bind_nullable_text(Statement &stmt, int index, const json::value &text) {
+  if (text.is_string())
+    stmt.bind(index, std::string_view(text.as_string()));
+  else
+    stmt.bind(index, nullptr);
+}
+
+void require_row(Database &db, std::string_view sql, std::int64_t id,
+                 const std::string &not_found) {
+  auto stmt = db.prepare(sql);
+  stmt.bind(1, id);
+  if (!stmt.step())
+    throw ApiError(404, not_found);
+}
+
+} // namespace kalvor::backend

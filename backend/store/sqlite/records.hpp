@@ -1,0 +1,27 @@
+#pragma once
+// Small helpers shared by the resources for reading and writing columns.
+
+#include "store/sqlite/database.hpp"
+
+#include <boost/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace kalvor::backend {
+
+// A stored JSON document, parsed back with its key order.
+boost::json::value json_column(const Statement &stmt, int column);
+// A nullable text column: the text or null.
+boost::json::value nullable_text(const Statement &stmt, int column);
+// A nullable NUMERIC column: an integer, a real or null.
+boost::json::value nullable_number(const Statement &stmt, int column);
+// Binds a JSON number or null.
+void bind_number(Statement &stmt, int index, const boost::json::value &number);
+// Binds a JSON text or null.
+void bind_nullable_text(Statement &stmt, int index, const boost::json::value &text);
+
+// Throws ApiError(404, "{what} не найден(а)") unless `sql` (one ? for the id) returns a row.
+void require_row(Database &db, std::string_view sql, std::int64_t id, const std::string &not_found);
+
+} // namespace kalvor::backend
