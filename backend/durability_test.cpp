@@ -56,7 +56,7 @@ TEST(DurabilityTest, EveryAnsweredWriteSurvivesSigkill) {
   }
   ASSERT_GT(answered.size(), 10u);
 
-  Database db(db_path.string());
+  SqliteConnection db(db_path.string());
   auto check = db.prepare("PRAGMA integrity_check");
   ASSERT_TRUE(check.step());
   EXPECT_EQ(check.text(0), "ok");

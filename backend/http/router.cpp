@@ -1,6 +1,6 @@
 #include "http/router.hpp"
 
-#include "store/sqlite/database.hpp"
+#include "store/database.hpp"
 
 #include <xlsx.hpp>
 

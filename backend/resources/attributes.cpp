@@ -2,6 +2,7 @@
 
 #include "clock.hpp"
 #include "resources/json_input.hpp"
+#include "store/records.hpp"
 
 namespace kalvor::backend {
 
@@ -72,13 +73,12 @@ std::int64_t insert_attribute(Database &db, const json::object &definition) {
   std::string name = required_name(definition, "name");
   bool required = optional_bool(definition, "is_required", false);
   std::string now = now_iso();
-  db.prepare("INSERT INTO attributes(name, is_required, created_at, updated_at) VALUES(?, ?, ?, ?)")
-      .bind(1, name)
-      .bind(2, std::int64_t{required})
-      .bind(3, now)
-      .bind(4, now)
-      .run();
-  return db.last_insert_id();
+  return returned_id(db.prepare("INSERT INTO attributes(name, is_required, created_at, updated_at) "
+                                "VALUES(?, ?, ?, ?) RETURNING id")
+                         .bind(1, name)
+                         .bind(2, std::int64_t{required})
+                         .bind(3, now)
+                         .bind(4, now));
 }
 
 void add_attribute_routes(Router &router, Store &store, Auth &auth) {

@@ -4,7 +4,7 @@
 #include "http/multipart.hpp"
 #include "resources/json_input.hpp"
 #include "resources/templates.hpp"
-#include "store/sqlite/records.hpp"
+#include "store/records.hpp"
 
 #include <xlsx.hpp>
 
@@ -72,17 +72,17 @@ Response upload(Store &store, const Request &request, const FileSettings &settin
   std::string now = now_iso();
   auto id = store.write([&](Database &db) {
     require_live_template(db, template_id);
-    db.prepare("INSERT INTO files(template_id, name, content, size, cells, created_at, updated_at) "
-               "VALUES(?, ?, ?, ?, ?, ?, ?)")
-        .bind(1, template_id)
-        .bind(2, file.name)
-        .bind_blob(3, file.content)
-        .bind(4, static_cast<std::int64_t>(file.content.size()))
-        .bind(5, json::serialize(cells))
-        .bind(6, now)
-        .bind(7, now)
-        .run();
-    return db.last_insert_id();
+    return returned_id(
+        db.prepare(
+              "INSERT INTO files(template_id, name, content, size, cells, created_at, updated_at) "
+              "VALUES(?, ?, ?, ?, ?, ?, ?) RETURNING id")
+            .bind(1, template_id)
+            .bind(2, file.name)
+            .bind_blob(3, file.content)
+            .bind(4, static_cast<std::int64_t>(file.content.size()))
+            .bind(5, json::serialize(cells))
+            .bind(6, now)
+            .bind(7, now));
   });
   return json_response(
       201,

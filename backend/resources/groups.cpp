@@ -2,7 +2,7 @@
 
 #include "clock.hpp"
 #include "resources/json_input.hpp"
-#include "store/sqlite/records.hpp"
+#include "store/records.hpp"
 
 namespace kalvor::backend {
 
@@ -33,13 +33,11 @@ Response create(Store &store, const Request &request) {
   std::string name = required_name(json_body(request), "name");
   std::string now = now_iso();
   auto id = store.write([&](Database &db) {
-    db.prepare(R"(INSERT INTO groups(name, "order", created_at, updated_at)
-                  VALUES(?, (SELECT COALESCE(MAX("order"), 0) + 1 FROM groups), ?, ?))")
-        .bind(1, name)
-        .bind(2, now)
-        .bind(3, now)
-        .run();
-    return db.last_insert_id();
+    return returned_id(db.prepare(R"(INSERT INTO groups(name, "order", created_at, updated_at)
+                  VALUES(?, (SELECT COALESCE(MAX("order"), 0) + 1 FROM groups), ?, ?) RETURNING id)")
+                           .bind(1, name)
+                           .bind(2, now)
+                           .bind(3, now));
   });
   return json_response(201, json::object{{"id", id_text(id)}});
 }

@@ -2,7 +2,7 @@
 
 #include "clock.hpp"
 #include "resources/json_input.hpp"
-#include "store/sqlite/records.hpp"
+#include "store/records.hpp"
 
 #include <set>
 
@@ -205,15 +205,14 @@ Response create_daily(Store &store, const Request &request) {
   auto id = store.write([&](Database &db) {
     require_row(db, "SELECT 1 FROM laboratories WHERE id = ?", laboratory, lab_not_found);
     require_free_day(db, laboratory, date, 0);
-    db.prepare("INSERT INTO daily_conditions(laboratory_id, measurement_date, conditions, "
-               "created_at, updated_at) VALUES(?, ?, ?, ?, ?)")
-        .bind(1, laboratory)
-        .bind(2, date)
-        .bind(3, conditions)
-        .bind(4, now)
-        .bind(5, now)
-        .run();
-    return db.last_insert_id();
+    return returned_id(
+        db.prepare("INSERT INTO daily_conditions(laboratory_id, measurement_date, conditions, "
+                   "created_at, updated_at) VALUES(?, ?, ?, ?, ?) RETURNING id")
+            .bind(1, laboratory)
+            .bind(2, date)
+            .bind(3, conditions)
+            .bind(4, now)
+            .bind(5, now));
   });
   return json_response(201, json::object{{"id", id_text(id)}});
 }
@@ -256,14 +255,13 @@ std::int64_t insert_laboratory(Database &db, const json::object &laboratory) {
   std::string name = required_name(laboratory, "name");
   std::string types = json::serialize(condition_types(laboratory));
   std::string now = now_iso();
-  db.prepare("INSERT INTO laboratories(name, condition_types, created_at, updated_at) "
-             "VALUES(?, ?, ?, ?)")
-      .bind(1, name)
-      .bind(2, types)
-      .bind(3, now)
-      .bind(4, now)
-      .run();
-  return db.last_insert_id();
+  return returned_id(
+      db.prepare("INSERT INTO laboratories(name, condition_types, created_at, updated_at) "
+                 "VALUES(?, ?, ?, ?) RETURNING id")
+          .bind(1, name)
+          .bind(2, types)
+          .bind(3, now)
+          .bind(4, now));
 }
 
 void add_laboratory_routes(Router &router, Store &store, Auth &auth) {

@@ -5,7 +5,7 @@
 #include "resources/files.hpp"
 #include "resources/json_input.hpp"
 #include "resources/templates.hpp"
-#include "store/sqlite/records.hpp"
+#include "store/records.hpp"
 
 #include <xlsx.hpp>
 
@@ -260,18 +260,17 @@ Response create(Store &store, const Request &request) {
   std::string produced = xlsx::make_protocol(source, protocol.cells_to_update, protocol.print_area);
   std::string sha256 = sha256_hex(produced);
   auto id = store.write([&](Database &db) {
-    db.prepare("INSERT INTO protocols(template_id, file_id, request, sha256, size, content, "
-               "created_at, cells) VALUES(?, ?, ?, ?, ?, ?, ?, ?)")
-        .bind(1, protocol.template_id)
-        .bind(2, protocol.file_id)
-        .bind(3, json::serialize(body))
-        .bind(4, sha256)
-        .bind(5, static_cast<std::int64_t>(produced.size()))
-        .bind_blob(6, produced)
-        .bind(7, now_iso())
-        .bind(8, static_cast<std::int64_t>(protocol.cells_to_update.size()))
-        .run();
-    return db.last_insert_id();
+    return returned_id(
+        db.prepare("INSERT INTO protocols(template_id, file_id, request, sha256, size, content, "
+                   "created_at, cells) VALUES(?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")
+            .bind(1, protocol.template_id)
+            .bind(2, protocol.file_id)
+            .bind(3, json::serialize(body))
+            .bind(4, sha256)
+            .bind(5, static_cast<std::int64_t>(produced.size()))
+            .bind_blob(6, produced)
+            .bind(7, now_iso())
+            .bind(8, static_cast<std::int64_t>(protocol.cells_to_update.size())));
   });
   return protocol_download(id, name, std::move(produced));
 }

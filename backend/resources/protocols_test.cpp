@@ -1,5 +1,7 @@
 #include "test_support.hpp"
 
+#include "store/sqlite/database.hpp"
+
 #include "auth/crypto.hpp"
 
 #include <gmock/gmock.h>
@@ -104,7 +106,11 @@ protected:
                              {"template_id", template_id},
                              {"print_area", ""}};
     EXPECT_EQ(call_json("POST", "/protocols/", body).status, 200);
-    std::int64_t id = store_->read([](Database &db) { return db.last_insert_id(); });
+    std::int64_t id = store_->read([](Database &db) {
+      auto newest = db.prepare("SELECT max(id) FROM protocols");
+      newest.step();
+      return newest.integer(0);
+    });
     store_->write([&](Database &db) {
       db.prepare("UPDATE protocols SET created_at = ? WHERE id = ?")
           .bind(1, created_at)
@@ -216,9 +222,11 @@ TEST(ProtocolArchiveMigration, KeepsEarlierProtocolsAndCountsTheirCells) {
   auto dir = make_temp_dir();
   auto path = (dir / "kalvor.db").string();
   {
-    Store store(path);
-    store.write([](Database &db) {
-      db.exec(R"sql(
+    SqliteConnection db(path);
+    db.migrate();
+    db.exec(R"sql(
+DROP TABLE store_state;
+DROP TABLE login_attempts;
 INSERT INTO templates(id, name, created_at, updated_at) VALUES(1, 'T', '', '');
 INSERT INTO files(id, template_id, name, content, size, cells, created_at, updated_at)
   VALUES(1, 1, 'f.xlsx', x'00', 1, '{}', '', '');
@@ -236,8 +244,7 @@ CREATE TABLE protocols (
 INSERT INTO protocols VALUES(7, 1, 1, '{"cells_to_update": {"A1": 1, "B2": null, "C3": "x"}}',
   'abc', 2, x'0102', '2025-01-01T00:00:00.000Z');
 )sql");
-      db.set_user_version(protocols_reordered_version - 1);
-    });
+    db.exec("PRAGMA user_version=" + std::to_string(protocols_reordered_version - 1));
   }
   Store migrated(path);
   migrated.read([](Database &db) {

@@ -3,7 +3,7 @@
 #include "clock.hpp"
 #include "resources/json_input.hpp"
 #include "resources/templates.hpp"
-#include "store/sqlite/records.hpp"
+#include "store/records.hpp"
 
 namespace kalvor::backend {
 
@@ -56,15 +56,14 @@ Response create(Store &store, const Request &request) {
   auto id = store.write([&](Database &db) {
     require_live_template(db, template_id);
     require_free_name(db, template_id, name, 0);
-    db.prepare("INSERT INTO sheets(template_id, name, cells, created_at, updated_at) "
-               "VALUES(?, ?, ?, ?, ?)")
-        .bind(1, template_id)
-        .bind(2, name)
-        .bind(3, cells)
-        .bind(4, now)
-        .bind(5, now)
-        .run();
-    return db.last_insert_id();
+    return returned_id(
+        db.prepare("INSERT INTO sheets(template_id, name, cells, created_at, updated_at) "
+                   "VALUES(?, ?, ?, ?, ?) RETURNING id")
+            .bind(1, template_id)
+            .bind(2, name)
+            .bind(3, cells)
+            .bind(4, now)
+            .bind(5, now));
   });
   return json_response(201, json::object{{"id", id_text(id)}});
 }

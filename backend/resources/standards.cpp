@@ -2,6 +2,7 @@
 
 #include "clock.hpp"
 #include "resources/json_input.hpp"
+#include "store/records.hpp"
 
 #include <array>
 #include <map>
@@ -96,18 +97,17 @@ std::int64_t insert_standard(Database &db, const json::object &input) {
   if (!field(input, "name"))
     throw_field_error("name", "непустая строка");
   std::string now = now_iso();
-  db.prepare("INSERT INTO standards(name, protocol_name, registry_number, range, accuracy, "
-             "valid_until, created_at, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?)")
-      .bind(1, values["name"])
-      .bind(2, values["protocol_name"])
-      .bind(3, values["registry_number"])
-      .bind(4, values["range"])
-      .bind(5, values["accuracy"])
-      .bind(6, values["valid_until"])
-      .bind(7, now)
-      .bind(8, now)
-      .run();
-  return db.last_insert_id();
+  return returned_id(
+      db.prepare("INSERT INTO standards(name, protocol_name, registry_number, range, accuracy, "
+                 "valid_until, created_at, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")
+          .bind(1, values["name"])
+          .bind(2, values["protocol_name"])
+          .bind(3, values["registry_number"])
+          .bind(4, values["range"])
+          .bind(5, values["accuracy"])
+          .bind(6, values["valid_until"])
+          .bind(7, now)
+          .bind(8, now));
 }
 
 void add_standard_routes(Router &router, Store &store) {

@@ -5,7 +5,7 @@
 #include "memory.hpp"
 #include "resources/elements.hpp"
 #include "resources/json_input.hpp"
-#include "store/sqlite/records.hpp"
+#include "store/records.hpp"
 
 #include <map>
 #include <optional>
@@ -190,15 +190,14 @@ std::int64_t insert_template(Database &db, const std::string &name, const json::
                              const json::value &elements, std::optional<std::int64_t> group,
                              const json::value &order, const std::string &now) {
   auto stmt = db.prepare(R"(INSERT INTO templates(name, description, elements, group_id, "order",
-                            created_at, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?))");
+                            created_at, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?) RETURNING id)");
   stmt.bind(1, name);
   bind_nullable_text(stmt, 2, description);
   elements.is_null() ? stmt.bind(3, nullptr) : stmt.bind(3, elements_text(elements));
   group ? stmt.bind(4, *group) : stmt.bind(4, nullptr);
   bind_number(stmt, 5, order);
   stmt.bind(6, now).bind(7, now);
-  stmt.run();
-  return db.last_insert_id();
+  return returned_id(stmt);
 }
 
 void update_column(Database &db, std::int64_t id, const std::string &column,
@@ -304,11 +303,12 @@ void require_live_template(Database &db, std::int64_t id) {
 Response Templates::list() {
   std::lock_guard lock(cache_mutex_);
   return store_.read([&](Database &db) {
-    if (cached_list_ && cached_generation_ == store_.generation())
+    const auto generation = generation_of(db);
+    if (cached_list_ && cached_generation_ == generation)
       return json_response(200, cached_list_);
     // Answers still being sent keep the old copy; the cache lets it go before building the next.
     cached_list_.reset();
-    cached_generation_ = store_.generation();
+    cached_generation_ = generation;
     cached_list_ = std::make_shared<const std::string>(serialized_list(db));
     release_free_memory();
     return json_response(200, cached_list_);

@@ -1,53 +1,96 @@
 #pragma once
-// The one database connection of the service. Requests run on several threads; they take turns on
-// the connection, and every write runs in its own transaction.
+// The service's database: a SQLite file, or a PostgreSQL database that several kalvor-backend
+// processes may share. Requests run on several threads; each takes a connection for the length of
+// its work, and every write runs in its own transaction.
 
-#include "store/sqlite/database.hpp"
+#include "store/database.hpp"
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace kalvor::backend {
 
+// True for a postgresql:// (or postgres://) URL; anything else names a SQLite file.
+bool is_postgres_url(const std::string &location);
+// The location as it may be written to a log: a URL's password is hidden.
+std::string printable_location(const std::string &location);
+
+// The store's generation as `db` sees it, inside a read or write.
+std::uint64_t generation_of(Database &db);
+
 class Store {
 public:
-  // Opens (creating the file and its folder if needed) and migrates the database.
-  explicit Store(const std::string &path);
+  // Opens (creating a SQLite file and its folder if needed) and migrates the database.
+  explicit Store(const std::string &location);
+  ~Store();
 
   // True when the database had no schema before this start.
   bool is_new() const { return schema_before_ == 0; }
 
+  // Runs `work` on one consistent state of the database.
   template <class F> auto read(F &&work) {
-    std::lock_guard lock(mutex_);
-    return work(db_);
-  }
-
-  // Runs `work` in one transaction: all of it is stored, or (on an exception) none of it.
-  template <class F> auto write(F &&work) {
-    std::lock_guard lock(mutex_);
-    Transaction transaction(db_);
-    if constexpr (std::is_void_v<decltype(work(db_))>) {
-      work(db_);
-      transaction.commit();
-      ++generation_;
+    Lease lease(*this, Connection::Access::read);
+    if constexpr (std::is_void_v<decltype(work(lease.db()))>) {
+      work(lease.db());
+      lease.finish();
     } else {
-      auto result = work(db_);
-      transaction.commit();
-      ++generation_;
+      auto result = work(lease.db());
+      lease.finish();
       return result;
     }
   }
 
-  // Changes with every committed write; lets readers keep answers that are still current.
-  std::uint64_t generation() const { return generation_; }
+  // Runs `work` in one transaction: all of it is stored, or (on an exception) none of it.
+  template <class F> auto write(F &&work) {
+    Lease lease(*this, Connection::Access::write);
+    if constexpr (std::is_void_v<decltype(work(lease.db()))>) {
+      work(lease.db());
+      lease.finish();
+    } else {
+      auto result = work(lease.db());
+      lease.finish();
+      return result;
+    }
+  }
+
+  // Changes with every committed write, of this process or of another one on the same database;
+  // lets readers keep answers that are still current.
+  std::uint64_t generation();
 
 private:
-  Database db_;
-  int schema_before_;
+  // One connection taken from the pool for one read or write.
+  class Lease {
+  public:
+    Lease(Store &store, Connection::Access access);
+    Lease(const Lease &) = delete;
+    Lease &operator=(const Lease &) = delete;
+    ~Lease();
+    Database &db() { return *connection_; }
+    // Commits; without it the destructor rolls back.
+    void finish();
+
+  private:
+    Store &store_;
+    Connection::Access access_;
+    std::unique_ptr<Connection> connection_;
+    bool finished_ = false;
+  };
+
+  std::unique_ptr<Connection> take();
+  void give_back(std::unique_ptr<Connection> connection);
+
+  std::function<std::unique_ptr<Connection>()> connect_;
+  std::size_t max_connections_;
   std::mutex mutex_;
-  std::atomic<std::uint64_t> generation_{0};
+  std::condition_variable returned_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+  std::size_t open_ = 0;
+  int schema_before_ = 0;
 };
 
 } // namespace kalvor::backend

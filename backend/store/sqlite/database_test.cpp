@@ -23,10 +23,10 @@ TEST_F(DatabaseTest, MigrationsRunOnceAndCreateTheFolder) {
       db.prepare("INSERT INTO settings(key, value) VALUES('k', 'v')").run();
     });
   }
+  EXPECT_EQ(SqliteConnection(path_).user_version(), latest_schema_version());
   Store reopened(path_);
   EXPECT_FALSE(reopened.is_new());
   reopened.read([](Database &db) {
-    EXPECT_EQ(db.user_version(), latest_schema_version());
     auto stmt = db.prepare("SELECT value FROM settings WHERE key = 'k'");
     ASSERT_TRUE(stmt.step());
     EXPECT_EQ(stmt.text(0), "v");
@@ -41,7 +41,7 @@ TEST_F(DatabaseTest, MigrationsRunOnceAndCreateTheFolder) {
 
 TEST_F(DatabaseTest, RefusesADatabaseOfANewerSchema) {
   {
-    Database db((dir_ / "newer.db").string());
+    SqliteConnection db((dir_ / "newer.db").string());
     db.set_user_version(latest_schema_version() + 1);
   }
   EXPECT_THROW(Store((dir_ / "newer.db").string()), DatabaseError);

@@ -3,7 +3,7 @@
 // written as the bare word Infinity or NaN inside JSON texts and as an infinite REAL in "order",
 // and every answer holding one failed.
 
-#include "store/sqlite/database.hpp"
+#include "store/database.hpp"
 
 #include <optional>
 #include <string>

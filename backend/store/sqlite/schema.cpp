@@ -147,23 +147,45 @@ CREATE INDEX protocols_by_id ON protocols(id);
 CREATE INDEX protocols_by_template ON protocols(template_id, id);
 CREATE INDEX protocols_by_created_at ON protocols(created_at);
 )sql",
+    // What several processes sharing one database must agree on: a counter that every write
+    // moves on (so that each process knows when its cached answers are stale), and the failed
+    // logins that the login limits count.
+    R"sql(
+CREATE TABLE store_state (
+  generation INTEGER NOT NULL
+);
+INSERT INTO store_state(generation) VALUES (0);
+CREATE TABLE login_attempts (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  client TEXT NOT NULL,
+  attempted_at INTEGER NOT NULL
+);
+CREATE INDEX login_attempts_by_time ON login_attempts(attempted_at);
+CREATE INDEX login_attempts_by_client ON login_attempts(client, attempted_at);
+)sql",
 };
 
 } // namespace
 
 int latest_schema_version() { return static_cast<int>(std::size(migrations)); }
 
-int migrate(Database &db) {
+int migrate(SqliteConnection &db) {
   const int before = db.user_version();
   if (before > latest_schema_version())
-    throw DatabaseError(0, "the database was written by a newer kalvor-backend (schema " +
-                               std::to_string(before) + ")");
+    throw DatabaseError(DatabaseError::Kind::other,
+                        "the database was written by a newer kalvor-backend (schema " +
+                            std::to_string(before) + ")");
   for (int version = before; version < latest_schema_version(); ++version) {
-    Transaction transaction(db);
-    const Migration &step = migrations[version];
-    step.sql ? db.exec(step.sql) : step.repair(db);
-    db.set_user_version(version + 1);
-    transaction.commit();
+    db.begin(Connection::Access::write);
+    try {
+      const Migration &step = migrations[version];
+      step.sql ? db.exec(step.sql) : step.repair(db);
+      db.set_user_version(version + 1);
+      db.commit();
+    } catch (...) {
+      db.rollback();
+      throw;
+    }
   }
   return before;
 }

@@ -6,7 +6,7 @@ namespace kalvor::backend {
 
 // Brings the database to the newest schema, one migration per transaction. Returns the version
 // the database had before (0 for a new database).
-int migrate(Database &db);
+int migrate(SqliteConnection &db);
 
 // The schema version this program writes.
 int latest_schema_version();

@@ -1,4 +1,4 @@
-#include "store/sqlite/records.hpp"
+#include "store/records.hpp"
 
 #include "http/types.hpp"
 
@@ -40,6 +40,14 @@ void bind_nullable_text(Statement &stmt, int index, const json::value &text) {
     stmt.bind(index, std::string_view(text.as_string()));
   else
     stmt.bind(index, nullptr);
+}
+
+std::int64_t returned_id(Statement &insert) {
+  if (!insert.step())
+    throw DatabaseError(DatabaseError::Kind::other, "INSERT returned no id");
+  const std::int64_t id = insert.integer(0);
+  insert.run();
+  return id;
 }
 
 void require_row(Database &db, std::string_view sql, std::int64_t id,

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the resources for reading and writing columns.
 
-#include "store/sqlite/database.hpp"
+#include "store/database.hpp"
 
 #include <boost/json.hpp>
 
@@ -20,6 +20,9 @@ boost::json::value nullable_number(const Statement &stmt, int column);
 void bind_number(Statement &stmt, int index, const boost::json::value &number);
 // Binds a JSON text or null.
 void bind_nullable_text(Statement &stmt, int index, const boost::json::value &text);
+
+// Runs an INSERT … RETURNING id and gives the new row's id.
+std::int64_t returned_id(Statement &insert);
 
 // Throws ApiError(404, "{what} не найден(а)") unless `sql` (one ? for the id) returns a row.
 void require_row(Database &db, std::string_view sql, std::int64_t id, const std::string &not_found);
