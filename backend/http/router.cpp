@@ -24,6 +24,19 @@ std::optional<PathParams> match(const std::vector<std::string> &pattern,
   return params;
 }
 
+// The one place where the Excel library's refusals become HTTP statuses.
+int http_status(xlsx::XlsxErrorKind kind) {
+  switch (kind) {
+  case xlsx::XlsxErrorKind::broken_input:
+    return 400;
+  case xlsx::XlsxErrorKind::too_large:
+    return 413;
+  case xlsx::XlsxErrorKind::unsupported_format:
+    return 415;
+  }
+  return 400;
+}
+
 } // namespace
 
 std::vector<std::string> path_segments(const std::string &path) {
@@ -69,7 +82,7 @@ Response Router::call(const Route &route, const Request &request, const PathPara
   } catch (const ApiError &error) {
     return error_response(error.status, error.what());
   } catch (const xlsx::XlsxError &error) {
-    return error_response(error.status, error.what());
+    return error_response(http_status(error.kind), error.what());
   } catch (const DatabaseError &error) {
     if (error.is_constraint())
       return error_response(409, "Изменение противоречит связанным записям");

@@ -45,6 +45,16 @@ TEST_F(FilesTest, OfFilesWithTheSameTimeTheNewestIsListedFirst) {
   EXPECT_EQ(files[0].at("name"), "new.xlsx");
 }
 
+// The template with its workbook part renamed in the archive's headers: a zip that reads, but
+// whose relationships point at a workbook it lacks.
+std::string workbook_without_its_workbook_part() {
+  std::string bytes = template_xlsx();
+  const std::string name = "xl/workbook.xml";
+  for (auto at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at))
+    bytes.replace(at, name.size(), "xl/workbooq.xml");
+  return bytes;
+}
+
 TEST_F(FilesTest, RefusedUploadsStoreNothing) {
   const std::string legacy_xls("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest", 12);
   struct Case {
@@ -60,6 +70,9 @@ TEST_F(FilesTest, RefusedUploadsStoreNothing) {
       {"file over 25 MiB", upload(template_id_, "big.xlsx", std::string((25u << 20) + 1, 'x')),
        413},
       {"legacy .xls without soffice", upload(template_id_, "a.xls", legacy_xls), 415},
+      {"not a workbook", upload(template_id_, "a.xlsx", "%PDF-1.4 not a workbook"), 415},
+      {"a broken workbook", upload(template_id_, "a.xlsx", workbook_without_its_workbook_part()),
+       400},
       {"not multipart",
        call("POST", "/files/upload?template_id=" + template_id_, "{}",
             {{"content-type", "application/json"}, {"cookie", admin_cookie()}}),
@@ -76,6 +89,7 @@ TEST_F(FilesTest, RefusedUploadsStoreNothing) {
   }
   EXPECT_EQ(message_of(cases[5].response),
             "Формат .xls не поддерживается: сохраните файл как .xlsx");
+  EXPECT_EQ(message_of(cases[6].response), "Файл не является книгой Excel (.xlsx)");
   EXPECT_TRUE(body_of(call("GET", "/files/")).at("files").as_array().empty());
 }
 

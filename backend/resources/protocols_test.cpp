@@ -75,6 +75,8 @@ TEST_F(ProtocolsTest, RefusesMalformedRequestsAndForeignFiles) {
   const Case cases[] = {
       {"cells not an object", "cells_to_update", json::array{1}, 400},
       {"cell value an object", "cells_to_update", json::parse(R"({"A1": {"x": 1}})"), 400},
+      {"cell address in lower case", "cells_to_update", json::parse(R"({"a1": 1})"), 400},
+      {"print area without its end", "print_area", "A1:", 400},
       {"file id missing type", "file_id", json::array{}, 400},
       {"unknown file", "file_id", "999", 404},
       {"unknown template", "template_id", "999", 404},

@@ -40,7 +40,8 @@ std::string resolve_target(const std::string &source_part, std::string_view targ
     const std::string segment = joined.substr(start, slash - start);
     if (segment == "..") {
       if (segments.empty())
-        throw XlsxError(400, "Файл Excel повреждён: ссылка на часть вне архива");
+        throw XlsxError(XlsxErrorKind::broken_input,
+                        "Файл Excel повреждён: ссылка на часть вне архива");
       segments.pop_back();
     } else if (!segment.empty() && segment != ".") {
       segments.push_back(segment);
@@ -81,7 +82,8 @@ std::string find_workbook_part(const ZipArchive &archive) {
   for (const auto &relationship : read_relationships(archive, ""))
     if (relationship.type == "officeDocument")
       return relationship.part;
-  throw XlsxError(400, "Файл Excel повреждён: в архиве нет книги (workbook.xml)");
+  throw XlsxError(XlsxErrorKind::broken_input,
+                  "Файл Excel повреждён: в архиве нет книги (workbook.xml)");
 }
 
 bool is_true(std::string_view value) { return value == "1" || value == "true"; }
@@ -127,7 +129,7 @@ PackageLayout read_layout(const ZipArchive &archive) {
     }
     ++index;
   }
-  throw XlsxError(400, "Файл Excel повреждён: в книге нет ни одного листа");
+  throw XlsxError(XlsxErrorKind::broken_input, "Файл Excel повреждён: в книге нет ни одного листа");
 }
 
 } // namespace kalvor::xlsx

@@ -34,7 +34,8 @@ struct PackageLayout {
   std::optional<std::string> related_part(std::string_view type) const;
 };
 
-// Throws XlsxError(400) when the package has no workbook or the workbook has no worksheet.
+// Throws a broken_input XlsxError when the package has no workbook or the workbook has no
+// worksheet.
 PackageLayout read_layout(const ZipArchive &archive);
 
 // The relationships part of `part` ("xl/_rels/workbook.xml.rels" for "xl/workbook.xml").

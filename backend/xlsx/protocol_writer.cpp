@@ -37,14 +37,17 @@ CellUpdates validated_updates(const boost::json::object &cells_to_update) {
   for (const auto &[key, value] : cells_to_update) {
     const auto cell = parse_cell(key);
     if (!cell)
-      throw XlsxError(400, "Некорректный адрес ячейки «" + std::string(key) +
-                               "»: ожидается адрес вида A1");
+      throw XlsxError(XlsxErrorKind::broken_input, "Некорректный адрес ячейки «" +
+                                                       std::string(key) +
+                                                       "»: ожидается адрес вида A1");
     if (!value.is_number() && !value.is_string() && !value.is_bool() && !value.is_null())
-      throw XlsxError(400, "Недопустимое значение ячейки " + std::string(key) +
-                               ": ожидается число, текст, логическое значение или null");
+      throw XlsxError(XlsxErrorKind::broken_input,
+                      "Недопустимое значение ячейки " + std::string(key) +
+                          ": ожидается число, текст, логическое значение или null");
     if (value.is_string() && utf16_length(value.get_string()) > kMaxCellText)
-      throw XlsxError(400, "Текст ячейки " + std::string(key) + " длиннее " +
-                               std::to_string(kMaxCellText) + " символов");
+      throw XlsxError(XlsxErrorKind::broken_input, "Текст ячейки " + std::string(key) +
+                                                       " длиннее " + std::to_string(kMaxCellText) +
+                                                       " символов");
     updates.emplace_back(*cell, &value);
   }
   return updates;
@@ -81,8 +84,9 @@ std::optional<CellRange> validated_print_area(std::string_view print_area) {
   }
   const auto area = parse_range(range, {.allow_absolute = true, .any_case = true});
   if (!area || range.find('!') != std::string_view::npos)
-    throw XlsxError(400, "Некорректная область печати «" + std::string(print_area) +
-                             "»: ожидается диапазон вида A1:H40");
+    throw XlsxError(XlsxErrorKind::broken_input, "Некорректная область печати «" +
+                                                     std::string(print_area) +
+                                                     "»: ожидается диапазон вида A1:H40");
   return area;
 }
 

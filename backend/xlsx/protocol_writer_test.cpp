@@ -243,7 +243,7 @@ TEST(Protocol, RefusesBadAddressesValuesAndPrintAreas) {
       make_protocol(package, updates(cells), "");
       ADD_FAILURE() << cells << " accepted";
     } catch (const XlsxError &error) {
-      EXPECT_EQ(error.status, 400) << cells;
+      EXPECT_EQ(error.kind, XlsxErrorKind::broken_input) << cells;
     }
   }
   for (const char *area :
@@ -252,7 +252,7 @@ TEST(Protocol, RefusesBadAddressesValuesAndPrintAreas) {
       make_protocol(package, {}, area);
       ADD_FAILURE() << area << " accepted";
     } catch (const XlsxError &error) {
-      EXPECT_EQ(error.status, 400) << area;
+      EXPECT_EQ(error.kind, XlsxErrorKind::broken_input) << area;
     }
   }
   EXPECT_THROW(make_protocol("not a package", {}, ""), XlsxError);

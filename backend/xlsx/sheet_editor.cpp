@@ -67,12 +67,14 @@ bool inside_any(const std::vector<CellRange> &ranges, CellRef cell) {
 
 SheetEditor::SheetEditor(pugi::xml_node worksheet) : worksheet_(worksheet) {
   if (local_name(worksheet) != "worksheet")
-    throw XlsxError(400, "Файл Excel повреждён: первый лист не является листом с ячейками");
+    throw XlsxError(XlsxErrorKind::broken_input,
+                    "Файл Excel повреждён: первый лист не является листом с ячейками");
   const std::string prefix(prefix_of(worksheet));
   names_ = {prefix + "row", prefix + "c", prefix + "v", prefix + "is", prefix + "t"};
   sheet_data_ = child_named(worksheet, "sheetData");
   if (!sheet_data_)
-    throw XlsxError(400, "Файл Excel повреждён: у первого листа нет данных ячеек");
+    throw XlsxError(XlsxErrorKind::broken_input,
+                    "Файл Excel повреждён: у первого листа нет данных ячеек");
 
   // Every row and cell gets an explicit position, so that inserting one never shifts the
   // implied positions of those after it.

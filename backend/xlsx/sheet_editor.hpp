@@ -18,7 +18,8 @@ namespace kalvor::xlsx {
 
 class SheetEditor {
 public:
-  // Throws XlsxError(400) when the part is not a worksheet or its positions are malformed.
+  // Throws a broken_input XlsxError when the part is not a worksheet or its positions are
+  // malformed.
   explicit SheetEditor(pugi::xml_node worksheet);
 
   bool has_formulas() const { return has_formulas_; }

@@ -11,14 +11,15 @@ int row_position(pugi::xml_node row, int previous_row) {
   const pugi::xml_attribute attribute = row.attribute("r");
   if (!attribute) {
     if (previous_row >= kMaxRow)
-      throw XlsxError(400, "Файл Excel повреждён: строка за пределами листа");
+      throw XlsxError(XlsxErrorKind::broken_input,
+                      "Файл Excel повреждён: строка за пределами листа");
     return previous_row + 1;
   }
   const std::string_view text = attribute.value();
   int number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size() || number < 1 || number > kMaxRow)
-    throw XlsxError(400,
+    throw XlsxError(XlsxErrorKind::broken_input,
                     "Файл Excel повреждён: некорректный номер строки «" + std::string(text) + "»");
   return number;
 }
@@ -27,13 +28,15 @@ CellRef cell_position(pugi::xml_node cell, int row, int previous_column) {
   const pugi::xml_attribute attribute = cell.attribute("r");
   if (!attribute) {
     if (previous_column >= kMaxColumn)
-      throw XlsxError(400, "Файл Excel повреждён: ячейка за пределами листа");
+      throw XlsxError(XlsxErrorKind::broken_input,
+                      "Файл Excel повреждён: ячейка за пределами листа");
     return {row, previous_column + 1};
   }
   const auto position = parse_cell(attribute.value(), {.any_case = true});
   if (!position)
-    throw XlsxError(400, "Файл Excel повреждён: некорректный адрес ячейки «" +
-                             std::string(attribute.value()) + "»");
+    throw XlsxError(XlsxErrorKind::broken_input,
+                    "Файл Excel повреждён: некорректный адрес ячейки «" +
+                        std::string(attribute.value()) + "»");
   return *position;
 }
 

@@ -8,7 +8,7 @@
 
 namespace kalvor::xlsx {
 
-// Throws XlsxError(400) for a position that is malformed or outside the grid.
+// Throws a broken_input XlsxError for a position that is malformed or outside the grid.
 int row_position(pugi::xml_node row, int previous_row);
 CellRef cell_position(pugi::xml_node cell, int row, int previous_column);
 

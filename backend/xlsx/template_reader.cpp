@@ -26,8 +26,8 @@ struct SheetContext {
 };
 
 [[noreturn]] void throw_too_many_cells() {
-  throw XlsxError(413, "Лист Excel слишком большой: больше " +
-                           std::to_string(limits::kMaxSheetCells) + " ячеек");
+  throw XlsxError(XlsxErrorKind::too_large, "Лист Excel слишком большой: больше " +
+                                                std::to_string(limits::kMaxSheetCells) + " ячеек");
 }
 
 // Start tags of cells (<c ...>, also with a namespace prefix), counted in the text: the parsed
@@ -46,7 +46,7 @@ std::size_t cell_tag_count(std::string_view xml) {
 }
 
 [[noreturn]] void throw_bad_cell(const std::string &address, std::string_view what) {
-  throw XlsxError(400,
+  throw XlsxError(XlsxErrorKind::broken_input,
                   "Файл Excel повреждён: ячейка " + address + " содержит " + std::string(what));
 }
 
@@ -168,8 +168,9 @@ boost::json::array read_merged(pugi::xml_node worksheet) {
       continue;
     const auto range = parse_range(area.attribute("ref").value(), {.any_case = true});
     if (!range)
-      throw XlsxError(400, "Файл Excel повреждён: некорректная объединённая область «" +
-                               std::string(area.attribute("ref").value()) + "»");
+      throw XlsxError(XlsxErrorKind::broken_input,
+                      "Файл Excel повреждён: некорректная объединённая область «" +
+                          std::string(area.attribute("ref").value()) + "»");
     merged.push_back(
         boost::json::object{{"from", format_cell(range->first)}, {"to", format_cell(range->last)}});
   }
@@ -188,7 +189,8 @@ void parse_sheet(pugi::xml_document &sheet, const ZipArchive &archive, const std
 
 TemplateCells read_template(std::string_view xlsx_bytes) {
   if (is_legacy_xls(xlsx_bytes))
-    throw XlsxError(415, "Формат .xls не поддерживается: сохраните файл как .xlsx");
+    throw XlsxError(XlsxErrorKind::unsupported_format,
+                    "Формат .xls не поддерживается: сохраните файл как .xlsx");
   const ZipArchive archive(xlsx_bytes);
   const PackageLayout layout = read_layout(archive);
   const auto shared_strings = read_shared_strings(archive, layout.related_part("sharedStrings"));

@@ -189,12 +189,15 @@ TEST(TemplateReader, ListsMergedAreasByTheirCorners) {
 struct BadFile {
   const char *what;
   std::string bytes;
-  int status;
+  XlsxErrorKind kind;
 };
 
 std::string zeros(std::size_t size) { return std::string(size, '\0'); }
 
 std::vector<BadFile> bad_files() {
+  constexpr auto broken = XlsxErrorKind::broken_input;
+  constexpr auto too_large = XlsxErrorKind::too_large;
+  constexpr auto unsupported = XlsxErrorKind::unsupported_format;
   const std::string valid = make_workbook("<sheetData/>");
   std::map<std::string, std::string> many_entries;
   for (int i = 0; i < 10001; ++i)
@@ -204,56 +207,60 @@ std::vector<BadFile> bad_files() {
     huge_sheet += "<row><c/></row>";
   huge_sheet += "</sheetData>";
   return {
-      {"empty input", "", 415},
-      {"not a zip", "%PDF-1.4 not a workbook", 415},
-      {"an old .xls file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + zeros(504), 415},
-      {"a truncated zip", valid.substr(0, valid.size() / 2), 415},
-      {"a zip without a workbook", make_zip({{"readme.txt", "hello"}}), 400},
+      {"empty input", "", unsupported},
+      {"not a zip", "%PDF-1.4 not a workbook", unsupported},
+      {"an old .xls file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + zeros(504),
+       unsupported},
+      {"a truncated zip", valid.substr(0, valid.size() / 2), unsupported},
+      {"a zip without a workbook", make_zip({{"readme.txt", "hello"}}), broken},
       {"a workbook that is not XML", make_workbook("", {{"xl/workbook.xml", "<workbook><sheets>"}}),
-       400},
-      {"a workbook without sheets", make_workbook("", {{"xl/workbook.xml", "<workbook/>"}}), 400},
+       broken},
+      {"a workbook without sheets", make_workbook("", {{"xl/workbook.xml", "<workbook/>"}}),
+       broken},
       {"a relationship leaving the package",
        make_workbook(
            "",
            {{"_rels/.rels",
              R"(<Relationships><Relationship Id="r" Type="x/officeDocument" Target="../../etc/passwd"/></Relationships>)"}}),
-       400},
+       broken},
       {"a DOCTYPE",
        make_workbook(
            "",
            {{"xl/worksheets/sheet1.xml",
              R"(<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaa">]><worksheet><sheetData/></worksheet>)"}}),
-       400},
+       broken},
       {"a malformed cell address",
-       make_workbook(R"(<sheetData><row r="1"><c r="1A"><v>1</v></c></row></sheetData>)"), 400},
+       make_workbook(R"(<sheetData><row r="1"><c r="1A"><v>1</v></c></row></sheetData>)"), broken},
       {"a cell past column XFD",
-       make_workbook(R"(<sheetData><row r="1"><c r="XFE1"><v>1</v></c></row></sheetData>)"), 400},
+       make_workbook(R"(<sheetData><row r="1"><c r="XFE1"><v>1</v></c></row></sheetData>)"),
+       broken},
       {"a row number past the grid", make_workbook(R"(<sheetData><row r="1048577"/></sheetData>)"),
-       400},
+       broken},
       {"a number that is not one",
-       make_workbook(R"(<sheetData><row r="1"><c r="A1"><v>12abc</v></c></row></sheetData>)"), 400},
+       make_workbook(R"(<sheetData><row r="1"><c r="A1"><v>12abc</v></c></row></sheetData>)"),
+       broken},
       {"a missing shared string",
        make_workbook(R"(<sheetData><row r="1"><c r="A1" t="s"><v>5</v></c></row></sheetData>)"),
-       400},
+       broken},
       {"an unknown cell type",
        make_workbook(R"(<sheetData><row r="1"><c r="A1" t="zz"><v>1</v></c></row></sheetData>)"),
-       400},
+       broken},
       {"a malformed merged area",
-       make_workbook(R"(<sheetData/><mergeCells><mergeCell ref="A1:"/></mergeCells>)"), 400},
+       make_workbook(R"(<sheetData/><mergeCells><mergeCell ref="A1:"/></mergeCells>)"), broken},
       {"a highly compressed part (zip bomb)",
-       make_workbook("<sheetData/>", {{"xl/media/bomb.bin", zeros(8u << 20)}}), 413},
-      {"too many entries", make_zip(many_entries), 413},
-      {"too many cells", make_workbook(huge_sheet), 413},
+       make_workbook("<sheetData/>", {{"xl/media/bomb.bin", zeros(8u << 20)}}), too_large},
+      {"too many entries", make_zip(many_entries), too_large},
+      {"too many cells", make_workbook(huge_sheet), too_large},
   };
 }
 
-TEST(TemplateReader, RefusesBrokenAndHostileFilesWithAStatusAndAMessage) {
+TEST(TemplateReader, RefusesBrokenAndHostileFilesWithAKindAndAMessage) {
   for (const BadFile &file : bad_files()) {
     try {
       read_template(file.bytes);
       ADD_FAILURE() << file.what << ": accepted";
     } catch (const XlsxError &error) {
-      EXPECT_EQ(error.status, file.status) << file.what << ": " << error.what();
+      EXPECT_EQ(error.kind, file.kind) << file.what << ": " << error.what();
       EXPECT_FALSE(std::string(error.what()).empty()) << file.what;
     }
   }

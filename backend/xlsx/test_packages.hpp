@@ -1,9 +1,19 @@
 #pragma once
 // Small packages built in memory for tests, and the fixtures' files.
 
+#include "xlsx.hpp"
+
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
+
+namespace kalvor::xlsx {
+
+// Lets a failed expectation show the kind by name.
+inline void PrintTo(XlsxErrorKind kind, std::ostream *out) { *out << to_string(kind); }
+
+} // namespace kalvor::xlsx
 
 namespace kalvor::xlsx::testing {
 

@@ -50,9 +50,9 @@ std::string read_output(const fs::path &path) {
   std::error_code error;
   const auto size = fs::file_size(path, error);
   if (error)
-    throw XlsxError(415, kConversionFailed);
+    throw XlsxError(XlsxErrorKind::unsupported_format, kConversionFailed);
   if (size > limits::kMaxPackageBytes)
-    throw XlsxError(413, "Файл Excel слишком большой");
+    throw XlsxError(XlsxErrorKind::too_large, "Файл Excel слишком большой");
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -68,9 +68,9 @@ bool is_legacy_xls(std::string_view bytes) {
 std::string convert_xls_to_xlsx(std::string_view xls_bytes, const std::string &soffice,
                                 std::chrono::seconds time_limit) {
   if (soffice.empty())
-    throw XlsxError(415, kNotSupported);
+    throw XlsxError(XlsxErrorKind::unsupported_format, kNotSupported);
   if (xls_bytes.size() > limits::kMaxPackageBytes)
-    throw XlsxError(413, "Файл Excel слишком большой");
+    throw XlsxError(XlsxErrorKind::too_large, "Файл Excel слишком большой");
   const TemporaryFolder folder;
   const fs::path input = folder.path() / "upload.xls";
   write_file(input, xls_bytes);
@@ -81,9 +81,9 @@ std::string convert_xls_to_xlsx(std::string_view xls_bytes, const std::string &s
        (folder.path() / "out").string(), input.string()},
       time_limit);
   if (result == ProgramResult::not_started)
-    throw XlsxError(415, kNotSupported);
+    throw XlsxError(XlsxErrorKind::unsupported_format, kNotSupported);
   if (result == ProgramResult::failed)
-    throw XlsxError(415, kConversionFailed);
+    throw XlsxError(XlsxErrorKind::unsupported_format, kConversionFailed);
   return read_output(folder.path() / "out" / "upload.xlsx");
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kXls = KALVOR_XLSX_TESTDATA "/sekundomer.xls";
+const char *const kXlsSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
 TEST(XlsConversion, RecognisesTheOldFormatBySignature) {
   EXPECT_TRUE(is_legacy_xls(testing::read_file(kXls)));
@@ -31,13 +33,13 @@ TEST(XlsConversion, ConvertsWithLibreOffice) {
   EXPECT_EQ(cells.cells.at("C6"), "03.06.2024");
 }
 
-int status_of(const std::string &program, std::chrono::seconds limit) {
+std::optional<XlsxErrorKind> refusal_of(const std::string &program, std::chrono::seconds limit) {
   try {
     convert_xls_to_xlsx(testing::read_file(kXls), program, limit);
   } catch (const XlsxError &error) {
-    return error.status;
+    return error.kind;
   }
-  return 0;
+  return std::nullopt;
 }
 
 TEST(XlsConversion, AnswersUnsupportedWhenTheConverterFailsIsMissingOrHangs) {
@@ -46,12 +48,22 @@ TEST(XlsConversion, AnswersUnsupportedWhenTheConverterFailsIsMissingOrHangs) {
   std::ofstream(hanging) << "#!/bin/sh\nexec sleep 30\n";
   std::filesystem::permissions(hanging, std::filesystem::perms::owner_all);
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(status_of(hanging.string(), 1s), 415);
+  EXPECT_EQ(refusal_of(hanging.string(), 1s), XlsxErrorKind::unsupported_format);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   std::filesystem::remove(hanging);
-  EXPECT_EQ(status_of("/bin/false", 5s), 415);
-  EXPECT_EQ(status_of("/nonexistent/soffice", 5s), 415);
-  EXPECT_EQ(status_of("", 5s), 415);
+  EXPECT_EQ(refusal_of("/bin/false", 5s), XlsxErrorKind::unsupported_format);
+  EXPECT_EQ(refusal_of("/nonexistent/soffice", 5s), XlsxErrorKind::unsupported_format);
+  EXPECT_EQ(refusal_of("", 5s), XlsxErrorKind::unsupported_format);
+}
+
+TEST(XlsConversion, RefusesAnOversizedFileBeforeStartingTheConverter) {
+  const std::string oversized = std::string(kXlsSignature, 8) + std::string(64u << 20, '\0');
+  try {
+    convert_xls_to_xlsx(oversized, "/bin/false", 5s);
+    ADD_FAILURE() << "accepted";
+  } catch (const XlsxError &error) {
+    EXPECT_EQ(error.kind, XlsxErrorKind::too_large) << error.what();
+  }
 }
 
 } // namespace

@@ -70,7 +70,8 @@ int main(int argc, char **argv) {
   try {
     return run(argc, argv);
   } catch (const kalvor::xlsx::XlsxError &error) {
-    std::cerr << "kalvor-xlsx: " << error.status << ": " << error.what() << "\n";
+    std::cerr << "kalvor-xlsx: " << kalvor::xlsx::to_string(error.kind) << ": " << error.what()
+              << "\n";
   } catch (const std::exception &error) {
     std::cerr << "kalvor-xlsx: " << error.what() << "\n";
   }

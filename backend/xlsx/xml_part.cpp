@@ -14,12 +14,14 @@ void parse_with(pugi::xml_document &document, std::string_view text, const std::
   const pugi::xml_parse_result result =
       document.load_buffer(text.data(), text.size(), options | pugi::parse_doctype);
   if (!result)
-    throw XlsxError(400, "Файл Excel повреждён: некорректный XML в части " + part_name);
+    throw XlsxError(XlsxErrorKind::broken_input,
+                    "Файл Excel повреждён: некорректный XML в части " + part_name);
   for (pugi::xml_node node : document.children())
     if (node.type() == pugi::node_doctype)
-      throw XlsxError(400, "Файл Excel отклонён: часть " + part_name + " содержит DOCTYPE");
+      throw XlsxError(XlsxErrorKind::broken_input,
+                      "Файл Excel отклонён: часть " + part_name + " содержит DOCTYPE");
   if (!document.document_element())
-    throw XlsxError(400, "Файл Excel повреждён: пустая часть " + part_name);
+    throw XlsxError(XlsxErrorKind::broken_input, "Файл Excel повреждён: пустая часть " + part_name);
 }
 
 std::string_view after_colon(std::string_view name) {

@@ -10,7 +10,8 @@
 namespace kalvor::xlsx {
 
 // Parses a part for reading; whitespace-only texts survive when they are an element's only
-// content (a cell text of one space). Throws XlsxError(400) for malformed XML or a DOCTYPE.
+// content (a cell text of one space). Throws a broken_input XlsxError for malformed XML or a
+// DOCTYPE.
 void parse_part(pugi::xml_document &document, std::string_view text, const std::string &part_name);
 
 // Parses a part that will be written back: every node, whitespace included, is kept so that the

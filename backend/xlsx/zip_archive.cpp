@@ -18,8 +18,9 @@ const char *const kBrokenPackage = "Файл Excel повреждён: архи�
 const char *const kNotAPackage = "Файл не является книгой Excel (.xlsx)";
 
 [[noreturn]] void throw_too_large() {
-  throw XlsxError(413, "Файл Excel слишком большой: распакованное содержимое превышает допустимый "
-                       "размер");
+  throw XlsxError(XlsxErrorKind::too_large,
+                  "Файл Excel слишком большой: распакованное содержимое превышает допустимый "
+                  "размер");
 }
 
 struct ErrorGuard {
@@ -32,20 +33,21 @@ struct ErrorGuard {
 
 ZipArchive::ZipArchive(std::string_view bytes) {
   if (bytes.size() > limits::kMaxPackageBytes)
-    throw XlsxError(413, "Файл Excel слишком большой");
+    throw XlsxError(XlsxErrorKind::too_large, "Файл Excel слишком большой");
   // An empty buffer would open as an empty archive; a package always starts with a local header.
   if (!bytes.starts_with(std::string_view("PK\x03\x04", 4)))
-    throw XlsxError(415, kNotAPackage);
+    throw XlsxError(XlsxErrorKind::unsupported_format, kNotAPackage);
   ErrorGuard guard;
   zip_source_t *source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &guard.error);
   if (source == nullptr)
-    throw XlsxError(400, kBrokenPackage);
+    throw XlsxError(XlsxErrorKind::broken_input, kBrokenPackage);
   archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &guard.error);
   if (archive_ == nullptr) {
     zip_source_free(source);
     const int code = zip_error_code_zip(&guard.error);
-    throw XlsxError(code == ZIP_ER_NOZIP ? 415 : 400,
-                    code == ZIP_ER_NOZIP ? kNotAPackage : kBrokenPackage);
+    if (code == ZIP_ER_NOZIP)
+      throw XlsxError(XlsxErrorKind::unsupported_format, kNotAPackage);
+    throw XlsxError(XlsxErrorKind::broken_input, kBrokenPackage);
   }
   try {
     check_entries();
@@ -62,15 +64,15 @@ ZipArchive::~ZipArchive() { zip_discard(archive_); }
 void ZipArchive::check_entries() const {
   const zip_int64_t count = zip_get_num_entries(archive_, 0);
   if (count < 0)
-    throw XlsxError(400, kBrokenPackage);
+    throw XlsxError(XlsxErrorKind::broken_input, kBrokenPackage);
   if (static_cast<std::size_t>(count) > limits::kMaxEntries)
-    throw XlsxError(413, "Файл Excel содержит слишком много частей");
+    throw XlsxError(XlsxErrorKind::too_large, "Файл Excel содержит слишком много частей");
   std::size_t total = 0;
   for (zip_int64_t index = 0; index < count; ++index) {
     zip_stat_t stat;
     if (zip_stat_index(archive_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
         !(stat.valid & ZIP_STAT_COMP_SIZE))
-      throw XlsxError(400, kBrokenPackage);
+      throw XlsxError(XlsxErrorKind::broken_input, kBrokenPackage);
     if (stat.size > limits::kMaxPartBytes)
       throw_too_large();
     total += stat.size;
@@ -79,7 +81,8 @@ void ZipArchive::check_entries() const {
     const std::size_t compressed = stat.comp_size == 0 ? 1 : stat.comp_size;
     if (stat.size >= limits::kRatioCheckedFromBytes &&
         stat.size / compressed > limits::kMaxCompressionRatio)
-      throw XlsxError(413, "Файл Excel отклонён: подозрительно высокая степень сжатия");
+      throw XlsxError(XlsxErrorKind::too_large,
+                      "Файл Excel отклонён: подозрительно высокая степень сжатия");
   }
 }
 
@@ -100,11 +103,11 @@ std::optional<std::string> ZipArchive::read_if_present(const std::string &name) 
     return std::nullopt;
   zip_stat_t stat;
   if (zip_stat_index(archive_, index, 0, &stat) != 0)
-    throw XlsxError(400, kBrokenPackage);
+    throw XlsxError(XlsxErrorKind::broken_input, kBrokenPackage);
   std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive_, index, 0),
                                                           &zip_fclose);
   if (!file)
-    throw XlsxError(400, kBrokenPackage);
+    throw XlsxError(XlsxErrorKind::broken_input, kBrokenPackage);
   std::string content(stat.size, '\0');
   std::size_t filled = 0;
   for (;;) {
@@ -113,22 +116,23 @@ std::optional<std::string> ZipArchive::read_if_present(const std::string &name) 
     const std::size_t wanted = filled < content.size() ? content.size() - filled : 1;
     const zip_int64_t got = zip_fread(file.get(), target, wanted);
     if (got < 0)
-      throw XlsxError(400, kBrokenPackage);
+      throw XlsxError(XlsxErrorKind::broken_input, kBrokenPackage);
     if (got == 0)
       break;
     if (target == &probe)
-      throw XlsxError(400, kBrokenPackage); // more data than the entry declares
+      throw XlsxError(XlsxErrorKind::broken_input,
+                      kBrokenPackage); // more data than the entry declares
     filled += static_cast<std::size_t>(got);
   }
   if (filled != content.size())
-    throw XlsxError(400, kBrokenPackage);
+    throw XlsxError(XlsxErrorKind::broken_input, kBrokenPackage);
   return content;
 }
 
 std::string ZipArchive::read(const std::string &name) const {
   auto content = read_if_present(name);
   if (!content)
-    throw XlsxError(400, "Файл Excel повреждён: нет части " + name);
+    throw XlsxError(XlsxErrorKind::broken_input, "Файл Excel повреждён: нет части " + name);
   return *std::move(content);
 }
 

@@ -15,7 +15,8 @@ namespace kalvor::xlsx {
 
 class ZipArchive {
 public:
-  // Throws XlsxError: 415 when the bytes are not a zip, 400 when it is broken, 413 over a limit.
+  // Throws XlsxError: unsupported_format when the bytes are not a zip, broken_input when
+  // it is broken, too_large over a limit.
   explicit ZipArchive(std::string_view bytes);
   ~ZipArchive();
   ZipArchive(const ZipArchive &) = delete;
@@ -25,7 +26,7 @@ public:
   bool contains(const std::string &name) const;
   // The whole uncompressed part, or nothing when there is no such entry.
   std::optional<std::string> read_if_present(const std::string &name) const;
-  // Like read_if_present, but a missing part is a broken package (400).
+  // Like read_if_present, but a missing part is a broken package.
   std::string read(const std::string &name) const;
   // The entry's name as stored in the archive, for an entry matched case-insensitively.
   std::optional<std::string> stored_name(const std::string &name) const;
