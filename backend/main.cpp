@@ -25,7 +25,8 @@ using namespace kalvor::backend;
 namespace asio = boost::asio;
 
 std::filesystem::path password_file_for(const std::string &db) {
-  return std::filesystem::path(db).parent_path() / "admin-password.txt";
+  const std::filesystem::path beside = is_postgres_url(db) ? platform::default_database_path() : db;
+  return beside.parent_path() / "admin-password.txt";
 }
 
 // Reads one line; on a terminal without echoing it.
@@ -109,7 +110,7 @@ int serve(const Options &options) {
 
   auto bound = server->local_endpoint();
   std::cerr << "kalvor-backend listening on " << bound.address().to_string() << ":" << bound.port()
-            << " with database " << options.db << "\n";
+            << " with database " << printable_location(options.db) << "\n";
   std::vector<std::thread> workers;
   for (unsigned i = 1; i < threads; ++i)
     workers.emplace_back([&io] { io.run(); });

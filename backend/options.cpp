@@ -73,16 +73,23 @@ Options parse_options(const std::vector<std::string> &arguments) {
   return options;
 }
 
+std::string default_database() {
+  auto url = platform::environment_variable("KALVOR_DATABASE_URL");
+  return url && !url->empty() ? *url : platform::default_database_path();
+}
+
 std::string usage() {
   return R"(Usage: kalvor-backend [options]
-       kalvor-backend set-admin-password [--db FILE]   (reads the new password from standard input)
+       kalvor-backend set-admin-password [--db FILE|URL]   (reads the new password from standard input)
 
-Stores Kalvor's records in SQLite and answers the browser application's /api/ requests.
+Stores Kalvor's records in SQLite or PostgreSQL and answers the browser application's /api/
+requests.
 
 Options:
   --listen HOST:PORT  address to serve HTTP on (default 127.0.0.1:8000; port 0 picks a free one)
-  --db FILE           SQLite database, created with its folder if missing (default )" +
-         platform::default_database_path() + R"()
+  --db FILE|URL       SQLite database, created with its folder if missing (default )" +
+         platform::default_database_path() + R"(),
+                      or a PostgreSQL database: postgresql://USER:PASSWORD@HOST:PORT/NAME
   --seed FILE         JSON with laboratories, attributes and standards, applied to a new database
   --soffice PATH      LibreOffice program for converting .xls uploads (default: soffice on PATH)
   --trusted-proxy IP  the server whose X-Forwarded-For names the client of a login
@@ -90,8 +97,11 @@ Options:
   -h, --help          show this text
 
 Environment:
+  KALVOR_DATABASE_URL    the database when --db is not given (keeps a password off the command
+                         line, where other users of the machine could see it)
   KALVOR_ADMIN_PASSWORD  administrator password stored on first start; without it a random one
                          is written to admin-password.txt beside the database
+                         (beside the default database for PostgreSQL)
 )";
 }
 

@@ -16,12 +16,15 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+std::string default_database();
+
 struct Options {
   enum class Command { serve, set_admin_password, help };
   Command command = Command::serve;
   std::string listen_host = "127.0.0.1";
   std::uint16_t listen_port = 8000;
-  std::string db = platform::default_database_path();
+  // A SQLite file or a postgresql:// URL; without --db, KALVOR_DATABASE_URL or the default file.
+  std::string db = default_database();
   std::optional<std::string> seed;
   std::optional<std::string> soffice;
   std::optional<std::string> trusted_proxy; // an IP address; none: any loopback peer

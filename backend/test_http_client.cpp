@@ -1,5 +1,8 @@
 #include "test_http_client.hpp"
 
+#include "store/store.hpp"
+#include "test_support.hpp"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
@@ -23,15 +26,24 @@ namespace http = beast::http;
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-BackendProcess::BackendProcess(const std::filesystem::path &db,
-                               std::vector<std::string> extra_arguments,
+namespace {
+
+// Beside a SQLite file; for a database on a server, in a folder of its own.
+std::filesystem::path log_path_for(const std::string &db) {
+  if (is_postgres_url(db))
+    return make_temp_dir() / "backend.log";
+  std::filesystem::create_directories(std::filesystem::path(db).parent_path());
+  return db + ".log";
+}
+
+} // namespace
+
+BackendProcess::BackendProcess(const std::string &db, std::vector<std::string> extra_arguments,
                                std::map<std::string, std::string> environment)
-    : log_path_(db.string() + ".log") {
-  std::filesystem::create_directories(db.parent_path());
+    : log_path_(log_path_for(db)) {
   // Empty before the child starts, so that an earlier run's port is never read.
   std::ofstream(log_path_, std::ios::trunc).close();
-  std::vector<std::string> arguments = {KALVOR_BACKEND_PATH, "--listen", "127.0.0.1:0", "--db",
-                                        db.string()};
+  std::vector<std::string> arguments = {KALVOR_BACKEND_PATH, "--listen", "127.0.0.1:0", "--db", db};
   arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
   pid_ = fork();
   if (pid_ < 0)

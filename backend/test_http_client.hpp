@@ -18,7 +18,8 @@ namespace kalvor::backend::testing {
 class BackendProcess {
 public:
   // Starts kalvor-backend with --listen 127.0.0.1:0 and waits until it reports its port.
-  BackendProcess(const std::filesystem::path &db, std::vector<std::string> extra_arguments = {},
+  // `db`: a SQLite file or a postgresql:// URL.
+  BackendProcess(const std::string &db, std::vector<std::string> extra_arguments = {},
                  std::map<std::string, std::string> environment = {});
   ~BackendProcess();
   BackendProcess(const BackendProcess &) = delete;

@@ -3,7 +3,15 @@
 #include "auth/crypto.hpp"
 #include "http/server.hpp"
 
+#include "store/postgres/database.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace kalvor::backend::testing {
@@ -28,8 +36,49 @@ std::string template_xlsx() {
   return read_binary(std::filesystem::path(__FILE__).parent_path() / "testdata" / "template.xlsx");
 }
 
+namespace {
+
+std::optional<std::string> postgres_server() {
+  const char *url = std::getenv("KALVOR_TEST_POSTGRES_URL");
+  return url && *url ? std::optional<std::string>(url) : std::nullopt;
+}
+
+// The server's URL with another database name in place of its own.
+std::string with_database(const std::string &server, const std::string &name) {
+  auto path = server.find('/', server.find("://") + 3);
+  return server.substr(0, path) + "/" + name;
+}
+
+} // namespace
+
+bool testing_postgres() { return postgres_server().has_value(); }
+
+TestDatabase::TestDatabase(const std::filesystem::path &sqlite_file)
+    : location_(sqlite_file.string()) {
+  auto server = postgres_server();
+  if (!server)
+    return;
+  static std::atomic<int> created{0};
+  postgres_name_ = "kalvor_test_" + std::to_string(getpid()) + "_" + std::to_string(++created);
+  PostgresConnection(*server).exec("CREATE DATABASE " + postgres_name_);
+  location_ = with_database(*server, postgres_name_);
+}
+
+TestDatabase::~TestDatabase() {
+  if (postgres_name_.empty())
+    return;
+  try {
+    PostgresConnection(*postgres_server())
+        .exec("DROP DATABASE " + postgres_name_ + " WITH (FORCE)");
+  } catch (const std::exception &error) {
+    std::cerr << "could not drop the test database " << postgres_name_ << ": " << error.what()
+              << "\n";
+  }
+}
+
 ApiTest::ApiTest()
-    : dir_(make_temp_dir()), store_(std::make_unique<Store>((dir_ / "kalvor.db").string())),
+    : dir_(make_temp_dir()), database_(dir_ / "kalvor.db"),
+      store_(std::make_unique<Store>(database_.location())),
       api_(std::make_unique<Api>(*store_, FileSettings{})) {}
 
 ApiTest::~ApiTest() {

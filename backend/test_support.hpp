@@ -32,6 +32,27 @@ std::string read_binary(const std::filesystem::path &path);
 // The small .xlsx workbook kept beside the tests.
 std::string template_xlsx();
 
+// The database a test stores to: a SQLite file in the test's folder, or, when
+// KALVOR_TEST_POSTGRES_URL names a PostgreSQL server, a new database on it, dropped at the end.
+class TestDatabase {
+public:
+  explicit TestDatabase(const std::filesystem::path &sqlite_file);
+  ~TestDatabase();
+  TestDatabase(const TestDatabase &) = delete;
+  TestDatabase &operator=(const TestDatabase &) = delete;
+
+  // A file path or a postgresql:// URL, as --db takes it.
+  const std::string &location() const { return location_; }
+  operator const std::string &() const { return location_; }
+
+private:
+  std::string location_;
+  std::string postgres_name_;
+};
+
+// True when the tests run against PostgreSQL; tests of the SQLite file itself skip then.
+bool testing_postgres();
+
 class ApiTest : public ::testing::Test {
 protected:
   ApiTest();
@@ -56,6 +77,7 @@ protected:
   std::string create(const std::string &collection, const boost::json::value &body);
 
   std::filesystem::path dir_;
+  TestDatabase database_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Api> api_;
 
