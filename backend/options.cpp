@@ -1,8 +1,8 @@
 #include "options.hpp"
 
-#include <boost/asio/ip/address.hpp>
+#include "common/whole_numbers.hpp"
 
-#include <charconv>
+#include <boost/asio/ip/address.hpp>
 
 namespace kalvor::backend {
 namespace {
@@ -15,14 +15,12 @@ void parse_listen(const std::string &text, Options &options) {
   std::string host = text.substr(0, colon);
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
     host = host.substr(1, host.size() - 2);
-  unsigned port = 0;
-  auto digits = std::string_view(text).substr(colon + 1);
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-  if (error != std::errc() || end != digits.data() + digits.size() || port > 65535 || host.empty())
+  const auto port = common::whole_number(std::string_view(text).substr(colon + 1));
+  if (!port || *port > 65535 || host.empty())
     throw OptionError("--listen expects HOST:PORT with a port from 0 to 65535, got \"" + text +
                       "\"");
   options.listen_host = host;
-  options.listen_port = static_cast<std::uint16_t>(port);
+  options.listen_port = static_cast<std::uint16_t>(*port);
 }
 
 std::string proxy_address(const std::string &text) {

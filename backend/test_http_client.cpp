@@ -1,5 +1,6 @@
 #include "test_http_client.hpp"
 
+#include "common/ascii.hpp"
 #include "store/store.hpp"
 #include "test_support.hpp"
 
@@ -138,10 +139,7 @@ HttpAnswer HttpClient::read_answer() {
   HttpAnswer answer;
   answer.status = static_cast<int>(message.result_int());
   for (const auto &field : message) {
-    std::string name(field.name_string());
-    for (auto &c : name)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    answer.headers[name] = std::string(field.value());
+    answer.headers[common::ascii_lower(field.name_string())] = std::string(field.value());
   }
   answer.body = message.body();
   return answer;

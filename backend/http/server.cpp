@@ -1,6 +1,8 @@
 #include "http/server.hpp"
 
 #include "clock.hpp"
+#include "common/ascii.hpp"
+#include "common/percent_escapes.hpp"
 #include "memory.hpp"
 #include "platform.hpp"
 
@@ -28,32 +30,6 @@ constexpr auto idle_timeout = std::chrono::seconds(60);
 constexpr std::size_t header_limit = 64 * 1024;
 constexpr auto drain_timeout = std::chrono::seconds(5);
 constexpr std::size_t drain_limit = 64u << 20;
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      out.push_back(' ');
-    } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-               hex_value(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
 
 constexpr std::string_view continue_answer = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr auto first_accept_delay = std::chrono::milliseconds(5);
@@ -196,9 +172,7 @@ private:
     if (question != std::string_view::npos)
       request.query = parse_query(target.substr(question + 1));
     for (const auto &header : message) {
-      std::string name(header.name_string());
-      for (auto &c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::string name = common::ascii_lower(header.name_string());
       auto [it, inserted] = request.headers.emplace(name, std::string(header.value()));
       if (!inserted)
         it->second += ", " + std::string(header.value());
@@ -268,9 +242,10 @@ std::map<std::string, std::string> parse_query(std::string_view query) {
     if (pair.empty())
       continue;
     auto equals = pair.find('=');
-    std::string name = percent_decoded(pair.substr(0, equals));
-    std::string value =
-        equals == std::string_view::npos ? std::string() : percent_decoded(pair.substr(equals + 1));
+    std::string name = common::query_component_decoded(pair.substr(0, equals));
+    std::string value = equals == std::string_view::npos
+                            ? std::string()
+                            : common::query_component_decoded(pair.substr(equals + 1));
     parameters.emplace(std::move(name), std::move(value));
   }
   return parameters;

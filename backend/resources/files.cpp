@@ -1,6 +1,7 @@
 #include "resources/files.hpp"
 
 #include "clock.hpp"
+#include "common/whole_numbers.hpp"
 #include "http/multipart.hpp"
 #include "resources/json_input.hpp"
 #include "resources/templates.hpp"
@@ -25,7 +26,7 @@ struct Upload {
 
 std::int64_t template_parameter(const Request &request) {
   auto it = request.query.find("template_id");
-  auto id = it == request.query.end() ? std::nullopt : path_id(it->second);
+  auto id = it == request.query.end() ? std::nullopt : common::record_id(it->second);
   if (!id)
     throw ApiError(400, "Параметр \"template_id\": ожидается идентификатор шаблона");
   return *id;
@@ -117,7 +118,7 @@ Response list(Store &store) {
 }
 
 Response get(Store &store, const std::string &segment) {
-  auto id = path_id(segment);
+  auto id = common::record_id(segment);
   if (!id)
     throw ApiError(404, file_not_found);
   return store.read([&](Database &db) {

@@ -2,6 +2,9 @@
 
 #include "auth/crypto.hpp"
 #include "clock.hpp"
+#include "common/ascii.hpp"
+#include "common/percent_escapes.hpp"
+#include "common/whole_numbers.hpp"
 #include "resources/files.hpp"
 #include "resources/json_input.hpp"
 #include "resources/templates.hpp"
@@ -9,8 +12,6 @@
 
 #include <xlsx.hpp>
 
-#include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -131,21 +132,12 @@ const std::string *query_parameter(const Request &request, const char *name) {
   return it == request.query.end() ? nullptr : &it->second;
 }
 
-std::optional<std::int64_t> whole_number(std::string_view text) {
-  std::int64_t value = 0;
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
-    return std::nullopt;
-  if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
-    return std::nullopt; // too long for a count
-  return value;
-}
-
 std::int64_t count_parameter(const Request &request, const char *name, std::int64_t fallback,
                              std::int64_t least, std::int64_t most, std::string_view expected) {
   const std::string *text = query_parameter(request, name);
   if (!text)
     return fallback;
-  auto value = whole_number(*text);
+  auto value = common::whole_number(*text);
   if (!value || *value < least || *value > most)
     throw_parameter_error(name, expected);
   return *value;
@@ -163,7 +155,7 @@ std::optional<std::string> day_parameter(const Request &request, const char *nam
 
 std::string day_after(std::string_view day) {
   auto part = [&](std::size_t from, std::size_t length) {
-    return static_cast<int>(*whole_number(day.substr(from, length)));
+    return static_cast<int>(*common::whole_number(day.substr(from, length)));
   };
   std::chrono::year_month_day next(
       std::chrono::sys_days(std::chrono::year(part(0, 4)) / part(5, 2) / part(8, 2)) +
@@ -180,7 +172,7 @@ ArchivePage archive_page(const Request &request) {
   page.offset = count_parameter(request, "offset", 0, 0, std::numeric_limits<std::int64_t>::max(),
                                 "целое неотрицательное число");
   if (const std::string *id = query_parameter(request, "template_id")) {
-    page.filter.template_id = path_id(*id);
+    page.filter.template_id = common::record_id(*id);
     if (!page.filter.template_id)
       throw_parameter_error("template_id", "идентификатор шаблона");
   }
@@ -192,7 +184,7 @@ ArchivePage archive_page(const Request &request) {
 
 // RFC 5987 value characters: everything else of the UTF-8 name is percent-encoded.
 bool is_attr_char(unsigned char c) {
-  return std::isalnum(c) ||
+  return common::is_ascii_alphanumeric(c) ||
          std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
@@ -207,27 +199,12 @@ std::string file_name_of(std::string_view template_name) {
   return name + ".xlsx";
 }
 
-std::string percent_encoded(std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (unsigned char c : text) {
-    if (is_attr_char(c)) {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += hex[c >> 4];
-      encoded += hex[c & 0xF];
-    }
-  }
-  return encoded;
-}
-
 // The browser names the download after the workbook when it can; this header is its fallback.
 // Older clients read the plain ASCII name, which comes first; newer ones take the template's
 // own name from filename*.
 std::string content_disposition(std::int64_t id, std::string_view template_name) {
   return "attachment; filename=\"protocol-" + id_text(id) + ".xlsx\"; filename*=UTF-8''" +
-         percent_encoded(file_name_of(template_name));
+         common::percent_encoded(file_name_of(template_name), is_attr_char);
 }
 
 Response protocol_download(std::int64_t id, std::string_view template_name, std::string content) {
@@ -307,7 +284,7 @@ Response list(Store &store, const Request &request) {
 }
 
 std::int64_t protocol_id_of(const std::string &segment) {
-  auto id = path_id(segment);
+  auto id = common::record_id(segment);
   if (!id)
     throw ApiError(404, protocol_not_found);
   return *id;

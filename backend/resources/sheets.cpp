@@ -1,6 +1,7 @@
 #include "resources/sheets.hpp"
 
 #include "clock.hpp"
+#include "common/whole_numbers.hpp"
 #include "resources/json_input.hpp"
 #include "resources/templates.hpp"
 #include "store/records.hpp"
@@ -14,7 +15,7 @@ namespace {
 constexpr const char *duplicate_name = "У шаблона уже есть сохранённый лист с таким именем";
 
 std::int64_t sheet_id_of(const std::string &segment) {
-  auto id = path_id(segment);
+  auto id = common::record_id(segment);
   if (!id)
     throw ApiError(404, "Лист не найден");
   return *id;

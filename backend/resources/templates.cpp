@@ -1,6 +1,7 @@
 #include "resources/templates.hpp"
 
 #include "clock.hpp"
+#include "common/whole_numbers.hpp"
 #include "http/text_chunks.hpp"
 #include "memory.hpp"
 #include "resources/elements.hpp"
@@ -268,7 +269,7 @@ std::string next_version(Database &db, std::int64_t id) {
 }
 
 std::int64_t template_id_of(const std::string &segment) {
-  auto id = path_id(segment);
+  auto id = common::record_id(segment);
   if (!id)
     throw ApiError(404, "Шаблон не найден");
   return *id;
