@@ -3,7 +3,9 @@
 #include "auth/crypto.hpp"
 #include "http/server.hpp"
 
+#ifdef KALVOR_WITH_POSTGRES
 #include "store/postgres/database.hpp"
+#endif
 
 #include <unistd.h>
 
@@ -58,10 +60,14 @@ TestDatabase::TestDatabase(const std::filesystem::path &sqlite_file)
   auto server = postgres_server();
   if (!server)
     return;
+#ifdef KALVOR_WITH_POSTGRES
   static std::atomic<int> created{0};
   postgres_name_ = "kalvor_test_" + std::to_string(getpid()) + "_" + std::to_string(++created);
   PostgresConnection(*server).exec("CREATE DATABASE " + postgres_name_);
   location_ = with_database(*server, postgres_name_);
+#else
+  throw std::runtime_error("KALVOR_TEST_POSTGRES_URL is set, but this build has no PostgreSQL");
+#endif
 }
 
 TestDatabase::~TestDatabase() {
@@ -74,6 +80,7 @@ TestDatabase::~TestDatabase() {
     std::cerr << "could not drop the test database " << postgres_name_ << ": " << error.what()
               << "\n";
   }
+#endif
 }
 
 ApiTest::ApiTest()
