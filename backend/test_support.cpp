@@ -73,6 +73,7 @@ TestDatabase::TestDatabase(const std::filesystem::path &sqlite_file)
 TestDatabase::~TestDatabase() {
   if (postgres_name_.empty())
     return;
+#ifdef KALVOR_WITH_POSTGRES
   try {
     PostgresConnection(*postgres_server())
         .exec("DROP DATABASE " + postgres_name_ + " WITH (FORCE)");
