@@ -31,6 +31,15 @@ std::string proxy_address(const std::string &text) {
   return text;
 }
 
+// At least one: a pool that may queue nothing would refuse every request.
+std::size_t queue_bound(const std::string &text) {
+  auto bound = common::whole_number(text);
+  if (!bound || *bound < 1 || *bound > 1000000)
+    throw OptionError("--max-queued-requests expects a number from 1 to 1000000, got \"" + text +
+                      "\"");
+  return static_cast<std::size_t>(*bound);
+}
+
 } // namespace
 
 Options parse_options(const std::vector<std::string> &arguments) {
@@ -63,6 +72,8 @@ Options parse_options(const std::vector<std::string> &arguments) {
       options.soffice = value();
     else if (name == "--trusted-proxy")
       options.trusted_proxy = proxy_address(value());
+    else if (name == "--max-queued-requests")
+      options.max_queued_requests = queue_bound(value());
     else
       throw OptionError("unknown argument \"" + name + "\"");
     if (options.db.empty())
@@ -92,6 +103,10 @@ Options:
   --soffice PATH      LibreOffice program for converting .xls uploads (default: soffice on PATH)
   --trusted-proxy IP  the server whose X-Forwarded-For names the client of a login
                       (default: any loopback address)
+  --max-queued-requests N
+                      requests that may wait for a free worker; past them a request is answered
+                      503 with Retry-After at once (default )" +
+         std::to_string(WorkerPool::default_queue_bound) + R"()
   -h, --help          show this text
 
 Environment:

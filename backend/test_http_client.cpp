@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -90,6 +92,21 @@ std::string BackendProcess::log() const {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+std::string BackendProcess::state() const {
+  if (pid_ <= 0)
+    return "stopped";
+  siginfo_t info{};
+  // WNOWAIT keeps an ended process waitable, so that stop() still reaps it.
+  if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    return std::string("unknown: waitid failed: ") + std::strerror(errno);
+  if (info.si_pid == 0)
+    return "running";
+  if (info.si_code == CLD_EXITED)
+    return "exited with status " + std::to_string(info.si_status);
+  return "killed by signal " + std::to_string(info.si_status) + " (" + strsignal(info.si_status) +
+         ")";
 }
 
 int BackendProcess::stop(int signal) {

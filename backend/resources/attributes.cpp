@@ -82,7 +82,9 @@ std::int64_t insert_attribute(Database &db, const json::object &definition) {
                          .bind(4, now));
 }
 
-void add_attribute_routes(Router &router, Store &store, Auth &auth) {
+void add_attribute_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
+  Auth &auth = resources.auth;
   router.add("GET", "/attributes",
              [&store](const Request &, const PathParams &) { return list(store); });
   router.add("POST", "/attributes",

@@ -18,6 +18,8 @@ namespace {
 constexpr auto conversion_time_limit = std::chrono::seconds(60);
 constexpr const char *file_not_found = "Файл не найден";
 constexpr std::size_t max_file_size = 25u << 20;
+// The upload's body: the file with room for the multipart framing around it.
+constexpr std::size_t upload_body_limit = max_file_size + (64u << 10);
 
 struct Upload {
   std::string name;
@@ -147,12 +149,16 @@ std::string template_file_content(Database &db, std::int64_t file_id, std::int64
   return stmt.blob(1);
 }
 
-void add_file_routes(Router &router, Store &store, Auth &auth, FileSettings settings) {
-  router.add("POST", "/files/upload",
-             [&store, &auth, settings](const Request &r, const PathParams &) {
-               auth.require_admin(r);
-               return upload(store, r, settings);
-             });
+void add_file_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
+  router.add(
+      "POST", "/files/upload",
+      [&store, &auth = resources.auth, &settings = resources.files](const Request &r,
+                                                                    const PathParams &) {
+        auth.require_admin(r);
+        return upload(store, r, settings);
+      },
+      upload_body_limit);
   router.add("GET", "/files",
              [&store](const Request &, const PathParams &) { return list(store); });
   router.add("GET", "/files/{}",

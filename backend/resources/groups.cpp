@@ -71,7 +71,8 @@ Response remove(Store &store, const std::string &segment) {
 
 } // namespace
 
-void add_group_routes(Router &router, Store &store) {
+void add_group_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
   router.add("GET", "/groups",
              [&store](const Request &, const PathParams &) { return list(store); });
   router.add("POST", "/groups",

@@ -265,7 +265,9 @@ std::int64_t insert_laboratory(Database &db, const json::object &laboratory) {
           .bind(4, now));
 }
 
-void add_laboratory_routes(Router &router, Store &store, Auth &auth) {
+void add_laboratory_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
+  Auth &auth = resources.auth;
   router.add("GET", "/laboratories",
              [&store](const Request &, const PathParams &) { return list_laboratories(store); });
   router.add("GET", "/laboratories/{}", [&store](const Request &, const PathParams &p) {

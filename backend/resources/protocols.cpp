@@ -320,7 +320,8 @@ Response file(Store &store, const std::string &segment) {
 
 } // namespace
 
-void add_protocol_routes(Router &router, Store &store) {
+void add_protocol_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
   router.add("POST", "/protocols",
              [&store](const Request &r, const PathParams &) { return create(store, r); });
   router.add("GET", "/protocols",

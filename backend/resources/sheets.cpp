@@ -103,7 +103,9 @@ Response patch(Store &store, const Request &request, const std::string &segment)
 
 } // namespace
 
-void add_sheet_routes(Router &router, Store &store, Auth &auth) {
+void add_sheet_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
+  Auth &auth = resources.auth;
   router.add("GET", "/sheets",
              [&store](const Request &, const PathParams &) { return list(store); });
   router.add("POST", "/sheets", [&store, &auth](const Request &r, const PathParams &) {

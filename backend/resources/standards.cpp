@@ -111,7 +111,8 @@ std::int64_t insert_standard(Database &db, const json::object &input) {
           .bind(8, now));
 }
 
-void add_standard_routes(Router &router, Store &store) {
+void add_standard_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
   router.add("GET", "/standards",
              [&store](const Request &, const PathParams &) { return list(store); });
   router.add("POST", "/standards",
