@@ -133,7 +133,8 @@ std::string ApiTest::admin_cookie() {
   if (!cookie_.empty())
     return cookie_;
   store_->write([](Database &db) {
-    db.prepare("INSERT OR REPLACE INTO settings(key, value) VALUES('admin_password', ?)")
+    db.prepare("INSERT INTO settings(key, value) VALUES('admin_password', ?) "
+               "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
         .bind(1, hash_password(test_password, 1000))
         .run();
   });
