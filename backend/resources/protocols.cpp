@@ -8,7 +8,7 @@
 #include "resources/files.hpp"
 #include "resources/json_input.hpp"
 #include "resources/templates.hpp"
-#include "store/records.hpp"
+#include "store/protocols.hpp"
 
 #include <xlsx.hpp>
 
@@ -72,53 +72,19 @@ ProtocolRequest protocol_request(const json::object &body) {
           print_area(body)};
 }
 
-// The columns of archive_record; the request and the file are stored after them, so that reading
-// these never reads those.
-constexpr const char *archive_columns = "p.id, p.template_id, t.name, p.file_id, p.created_at, "
-                                        "p.sha256, p.size, p.cells";
-constexpr const char *archive_source = " FROM protocols p JOIN templates t ON t.id = p.template_id";
-
-json::object archive_record(const Statement &row) {
-  return {{"id", id_text(row.integer(0))}, {"template_id", id_text(row.integer(1))},
-          {"template_name", row.text(2)},  {"file_id", id_text(row.integer(3))},
-          {"created_at", row.text(4)},     {"sha256", row.text(5)},
-          {"size", row.integer(6)},        {"cells", row.integer(7)}};
+json::object archive_json(ArchivedProtocol protocol) {
+  return {{"id", id_text(protocol.id)},
+          {"template_id", id_text(protocol.template_id)},
+          {"template_name", std::move(protocol.template_name)},
+          {"file_id", id_text(protocol.file_id)},
+          {"created_at", std::move(protocol.created_at)},
+          {"sha256", std::move(protocol.sha256)},
+          {"size", protocol.size},
+          {"cells", protocol.cells}};
 }
 
-// The protocols that a list request asks for. Only fixed SQL joins the statement; values are
-// bound.
-struct ArchiveFilter {
-  std::optional<std::int64_t> template_id;
-  std::optional<std::string> from;       // created on this UTC day or later
-  std::optional<std::string> before_day; // created before this UTC day
-
-  std::string where() const {
-    std::string conditions;
-    auto add = [&](bool present, const char *condition) {
-      if (present)
-        conditions += (conditions.empty() ? " WHERE " : " AND ") + std::string(condition);
-    };
-    add(template_id.has_value(), "template_id = ?");
-    add(from.has_value(), "created_at >= ?");
-    add(before_day.has_value(), "created_at < ?");
-    return conditions;
-  }
-
-  // Binds the values of where() from parameter 1 on; returns the next free parameter number.
-  int bind(Statement &stmt) const {
-    int next = 1;
-    if (template_id)
-      stmt.bind(next++, *template_id);
-    if (from)
-      stmt.bind(next++, *from);
-    if (before_day)
-      stmt.bind(next++, *before_day);
-    return next;
-  }
-};
-
 struct ArchivePage {
-  ArchiveFilter filter;
+  ProtocolFilter filter;
   std::int64_t limit = 50;
   std::int64_t offset = 0;
 };
@@ -215,13 +181,6 @@ Response protocol_download(std::int64_t id, std::string_view template_name, std:
   return response;
 }
 
-std::string template_name(Database &db, std::int64_t id) {
-  auto stmt = db.prepare("SELECT name FROM templates WHERE id = ?");
-  stmt.bind(1, id);
-  stmt.step();
-  return stmt.text(0);
-}
-
 Response create(Store &store, const Request &request) {
   // The other fields are a few; the exact count of cells is checked once the body is read.
   if (member_count(request.body) > max_cells + 100)
@@ -231,56 +190,40 @@ Response create(Store &store, const Request &request) {
   std::string name;
   std::string source = store.read([&](Database &db) {
     require_live_template(db, protocol.template_id);
-    name = template_name(db, protocol.template_id);
+    name = ProtocolRepository(db).template_name(protocol.template_id).value();
     return template_file_content(db, protocol.file_id, protocol.template_id);
   });
   std::string produced = xlsx::make_protocol(source, protocol.cells_to_update, protocol.print_area);
   std::string sha256 = sha256_hex(produced);
+  std::string stored_request = json::serialize(body);
   auto id = store.write([&](Database &db) {
-    return returned_id(
-        db.prepare("INSERT INTO protocols(template_id, file_id, request, sha256, size, content, "
-                   "created_at, cells) VALUES(?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")
-            .bind(1, protocol.template_id)
-            .bind(2, protocol.file_id)
-            .bind(3, json::serialize(body))
-            .bind(4, sha256)
-            .bind(5, static_cast<std::int64_t>(produced.size()))
-            .bind_blob(6, produced)
-            .bind(7, now_iso())
-            .bind(8, static_cast<std::int64_t>(protocol.cells_to_update.size())));
+    return ProtocolRepository(db).create(
+        {.template_id = protocol.template_id,
+         .file_id = protocol.file_id,
+         .request = stored_request,
+         .sha256 = sha256,
+         .content = produced,
+         .created_at = now_iso(),
+         .cells = static_cast<std::int64_t>(protocol.cells_to_update.size())});
   });
   return protocol_download(id, name, std::move(produced));
 }
 
-std::int64_t archive_total(Database &db, const ArchiveFilter &filter) {
-  auto stmt = db.prepare("SELECT count(*) FROM protocols" + filter.where());
-  filter.bind(stmt);
-  stmt.step();
-  return stmt.integer(0);
-}
-
-// Newest first. The page's ids come from an index alone; only their rows are read.
-json::array archive_records(Database &db, const ArchivePage &page) {
-  auto stmt = db.prepare(std::string("SELECT ") + archive_columns + archive_source +
-                         " WHERE p.id IN (SELECT id FROM protocols" + page.filter.where() +
-                         " ORDER BY id DESC LIMIT ? OFFSET ?) ORDER BY p.id DESC");
-  int next = page.filter.bind(stmt);
-  stmt.bind(next, page.limit).bind(next + 1, page.offset);
-  json::array protocols;
-  while (stmt.step())
-    protocols.push_back(archive_record(stmt));
-  return protocols;
-}
-
 Response list(Store &store, const Request &request) {
   ArchivePage page = archive_page(request);
-  return store.read([&](Database &db) {
-    auto total = archive_total(db, page.filter);
-    return json_response(200, json::object{{"protocols", archive_records(db, page)},
-                                           {"total", total},
-                                           {"limit", page.limit},
-                                           {"offset", page.offset}});
+  auto [total, protocols] = store.read([&](Database &db) {
+    ProtocolRepository archive(db);
+    auto total = archive.count(page.filter);
+    return std::pair(total, archive.page(page.filter, page.limit, page.offset));
   });
+  json::array listed;
+  listed.reserve(protocols.size());
+  for (auto &protocol : protocols)
+    listed.push_back(archive_json(std::move(protocol)));
+  return json_response(200, json::object{{"protocols", std::move(listed)},
+                                         {"total", total},
+                                         {"limit", page.limit},
+                                         {"offset", page.offset}});
 }
 
 std::int64_t protocol_id_of(const std::string &segment) {
@@ -292,30 +235,20 @@ std::int64_t protocol_id_of(const std::string &segment) {
 
 Response get(Store &store, const std::string &segment) {
   std::int64_t id = protocol_id_of(segment);
-  return store.read([&](Database &db) {
-    auto stmt = db.prepare(std::string("SELECT ") + archive_columns + ", p.request" +
-                           archive_source + " WHERE p.id = ?");
-    stmt.bind(1, id);
-    if (!stmt.step())
-      throw ApiError(404, protocol_not_found);
-    json::object record = archive_record(stmt);
-    record["request"] = json_column(stmt, 8);
-    return json_response(200, json::object{{"protocol", std::move(record)}});
-  });
+  auto found = store.read([&](Database &db) { return ProtocolRepository(db).find(id); });
+  if (!found)
+    throw ApiError(404, protocol_not_found);
+  json::object record = archive_json(std::move(found->protocol));
+  record["request"] = std::move(found->request);
+  return json_response(200, json::object{{"protocol", std::move(record)}});
 }
 
 Response file(Store &store, const std::string &segment) {
   std::int64_t id = protocol_id_of(segment);
-  auto [content, name] = store.read([&](Database &db) {
-    // Deleted templates stay in their table, so every archived protocol finds its name.
-    auto stmt = db.prepare("SELECT p.content, t.name FROM protocols p JOIN templates t "
-                           "ON t.id = p.template_id WHERE p.id = ?");
-    stmt.bind(1, id);
-    if (!stmt.step())
-      throw ApiError(404, protocol_not_found);
-    return std::pair(stmt.blob(0), stmt.text(1));
-  });
-  return protocol_download(id, name, std::move(content));
+  auto stored = store.read([&](Database &db) { return ProtocolRepository(db).content(id); });
+  if (!stored)
+    throw ApiError(404, protocol_not_found);
+  return protocol_download(id, stored->template_name, std::move(stored->content));
 }
 
 } // namespace
