@@ -4,6 +4,7 @@
 #include "http/server.hpp"
 
 #include "store/postgres/database.hpp"
+#include "store/settings.hpp"
 
 #include <unistd.h>
 
@@ -125,9 +126,7 @@ std::string ApiTest::admin_cookie() {
   if (!cookie_.empty())
     return cookie_;
   store_->write([](Database &db) {
-    db.prepare("INSERT OR REPLACE INTO settings(key, value) VALUES('admin_password', ?)")
-        .bind(1, hash_password(test_password, 1000))
-        .run();
+    SettingsRepository(db).replace_admin_password_hash(hash_password(test_password, 1000));
   });
   auto response = call_json("POST", "/auth/login", json::object{{"password", test_password}});
   EXPECT_EQ(response.status, 200) << *response.body;
