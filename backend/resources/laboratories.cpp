@@ -3,7 +3,7 @@
 #include "clock.hpp"
 #include "common/whole_numbers.hpp"
 #include "resources/json_input.hpp"
-#include "store/records.hpp"
+#include "store/laboratories.hpp"
 
 #include <set>
 
@@ -61,31 +61,26 @@ json::array condition_types(const json::object &body) {
   return types;
 }
 
-json::object laboratory_record(const Statement &row) {
-  return {{"id", id_text(row.integer(0))},
-          {"name", row.text(1)},
-          {"condition_types", json_column(row, 2)}};
+json::object laboratory_json(const LaboratoryRecord &laboratory) {
+  return {{"id", id_text(laboratory.id)},
+          {"name", laboratory.name},
+          {"condition_types", laboratory.condition_types}};
 }
 
 Response list_laboratories(Store &store) {
-  return store.read([](Database &db) {
-    json::array laboratories;
-    auto stmt = db.prepare("SELECT id, name, condition_types FROM laboratories ORDER BY id");
-    while (stmt.step())
-      laboratories.push_back(laboratory_record(stmt));
-    return json_response(200, json::object{{"laboratories", std::move(laboratories)}});
-  });
+  auto laboratories = store.read([](Database &db) { return LaboratoryRepository(db).list(); });
+  json::array answer;
+  for (const auto &laboratory : laboratories)
+    answer.push_back(laboratory_json(laboratory));
+  return json_response(200, json::object{{"laboratories", std::move(answer)}});
 }
 
 Response get_laboratory(Store &store, const std::string &segment) {
   std::int64_t id = id_of(segment, lab_not_found);
-  return store.read([&](Database &db) {
-    auto stmt = db.prepare("SELECT id, name, condition_types FROM laboratories WHERE id = ?");
-    stmt.bind(1, id);
-    if (!stmt.step())
-      throw ApiError(404, lab_not_found);
-    return json_response(200, json::object{{"laboratory", laboratory_record(stmt)}});
-  });
+  auto laboratory = store.read([&](Database &db) { return LaboratoryRepository(db).find(id); });
+  if (!laboratory)
+    throw ApiError(404, lab_not_found);
+  return json_response(200, json::object{{"laboratory", laboratory_json(*laboratory)}});
 }
 
 Response create_laboratory(Store &store, const Request &request) {
@@ -97,88 +92,78 @@ Response create_laboratory(Store &store, const Request &request) {
 Response patch_laboratory(Store &store, const Request &request, const std::string &segment) {
   std::int64_t id = id_of(segment, lab_not_found);
   auto body = json_body(request);
-  std::optional<std::string> name;
+  LaboratoryChange change;
   if (field(body, "name"))
-    name = required_name(body, "name");
-  std::optional<std::string> types;
+    change.name = required_name(body, "name");
   if (field(body, "condition_types"))
-    types = json::serialize(condition_types(body));
+    change.condition_types = json::serialize(condition_types(body));
   store.write([&](Database &db) {
-    auto stmt = db.prepare("UPDATE laboratories SET name = COALESCE(?, name), condition_types = "
-                           "COALESCE(?, condition_types), updated_at = ? WHERE id = ?");
-    name ? stmt.bind(1, *name) : stmt.bind(1, nullptr);
-    types ? stmt.bind(2, *types) : stmt.bind(2, nullptr);
-    stmt.bind(3, now_iso()).bind(4, id).run();
-    if (db.changes() == 0)
+    if (!LaboratoryRepository(db).change(id, change, now_iso()))
       throw ApiError(404, lab_not_found);
   });
   return json_response(200, json::object{{"id", id_text(id)}, {"success", true}});
 }
 
-// A laboratory with recorded conditions stays: deleting it would lose those records.
 Response delete_laboratory(Store &store, const std::string &segment) {
   std::int64_t id = id_of(segment, lab_not_found);
   store.write([&](Database &db) {
-    require_row(db, "SELECT 1 FROM laboratories WHERE id = ?", id, lab_not_found);
-    auto used = db.prepare("SELECT 1 FROM daily_conditions WHERE laboratory_id = ? LIMIT 1");
-    used.bind(1, id);
-    if (used.step())
+    switch (LaboratoryRepository(db).remove(id)) {
+    case LaboratoryRepository::Removal::removed:
+      return;
+    case LaboratoryRepository::Removal::not_found:
+      throw ApiError(404, lab_not_found);
+    case LaboratoryRepository::Removal::has_conditions:
       throw ApiError(409, "У лаборатории есть внесённые условия; её нельзя удалить");
-    db.prepare("DELETE FROM laboratories WHERE id = ?").bind(1, id).run();
+    }
   });
   return json_response(200, json::object{{"success", true}});
 }
 
-json::object daily_record(const Statement &row) {
-  return {{"id", id_text(row.integer(0))},   {"laboratory_id", id_text(row.integer(1))},
-          {"measurement_date", row.text(2)}, {"conditions", json_column(row, 3)},
-          {"created_at", row.text(4)},       {"updated_at", row.text(5)}};
+json::object daily_json(const DailyConditionRecord &record) {
+  return {{"id", id_text(record.id)},
+          {"laboratory_id", id_text(record.laboratory_id)},
+          {"measurement_date", record.measurement_date},
+          {"conditions", record.conditions},
+          {"created_at", record.created_at},
+          {"updated_at", record.updated_at}};
 }
 
-std::string date_parameter(const Request &request, const std::string &name) {
+std::optional<std::string> date_parameter(const Request &request, const std::string &name) {
   auto it = request.query.find(name);
   if (it == request.query.end() || it->second.empty())
-    return {};
+    return std::nullopt;
   if (!is_calendar_date(it->second))
     throw ApiError(400, "Параметр \"" + name + "\": ожидается дата в виде ГГГГ-ММ-ДД");
   return it->second;
 }
 
+std::optional<std::int64_t> laboratory_parameter(const Request &request) {
+  auto it = request.query.find("laboratory_id");
+  if (it == request.query.end() || it->second.empty())
+    return std::nullopt;
+  auto laboratory = common::record_id(it->second);
+  if (!laboratory)
+    throw ApiError(400, "Параметр \"laboratory_id\": ожидается идентификатор лаборатории");
+  return laboratory;
+}
+
 Response list_daily(Store &store, const Request &request) {
-  std::optional<std::int64_t> laboratory;
-  if (auto it = request.query.find("laboratory_id");
-      it != request.query.end() && !it->second.empty()) {
-    laboratory = common::record_id(it->second);
-    if (!laboratory)
-      throw ApiError(400, "Параметр \"laboratory_id\": ожидается идентификатор лаборатории");
-  }
-  std::string start = date_parameter(request, "start_date");
-  std::string end = date_parameter(request, "end_date");
-  return store.read([&](Database &db) {
-    auto stmt = db.prepare(
-        "SELECT id, laboratory_id, measurement_date, conditions, created_at, updated_at "
-        "FROM daily_conditions WHERE (?1 IS NULL OR laboratory_id = ?1) "
-        "AND (?2 = '' OR measurement_date >= ?2) AND (?3 = '' OR measurement_date <= ?3) "
-        "ORDER BY measurement_date, id");
-    laboratory ? stmt.bind(1, *laboratory) : stmt.bind(1, nullptr);
-    stmt.bind(2, start).bind(3, end);
-    json::array records;
-    while (stmt.step())
-      records.push_back(daily_record(stmt));
-    return json_response(200, json::object{{"daily_conditions", std::move(records)}});
-  });
+  DailyConditionFilter filter{laboratory_parameter(request), date_parameter(request, "start_date"),
+                              date_parameter(request, "end_date")};
+  auto records =
+      store.read([&](Database &db) { return DailyConditionRepository(db).list(filter); });
+  json::array answer;
+  for (const auto &record : records)
+    answer.push_back(daily_json(record));
+  return json_response(200, json::object{{"daily_conditions", std::move(answer)}});
 }
 
 Response get_daily(Store &store, const std::string &segment) {
   std::int64_t id = id_of(segment, record_not_found);
-  return store.read([&](Database &db) {
-    auto stmt = db.prepare("SELECT id, laboratory_id, measurement_date, conditions, created_at, "
-                           "updated_at FROM daily_conditions WHERE id = ?");
-    stmt.bind(1, id);
-    if (!stmt.step())
-      throw ApiError(404, record_not_found);
-    return json_response(200, json::object{{"daily_condition", daily_record(stmt)}});
-  });
+  auto record = store.read([&](Database &db) { return DailyConditionRepository(db).find(id); });
+  if (!record)
+    throw ApiError(404, record_not_found);
+  return json_response(200, json::object{{"daily_condition", daily_json(*record)}});
 }
 
 std::string measurement_date(const json::object &body) {
@@ -188,13 +173,19 @@ std::string measurement_date(const json::object &body) {
   return date;
 }
 
-void require_free_day(Database &db, std::int64_t laboratory, const std::string &date,
-                      std::int64_t except_id) {
-  auto stmt = db.prepare("SELECT 1 FROM daily_conditions WHERE laboratory_id = ? AND "
-                         "measurement_date = ? AND id != ?");
-  stmt.bind(1, laboratory).bind(2, date).bind(3, except_id);
-  if (stmt.step())
+// Turns a refusal of the store into the answer the client reads.
+void require_saved(DailyConditionRepository::Outcome outcome) {
+  using Outcome = DailyConditionRepository::Outcome;
+  switch (outcome) {
+  case Outcome::saved:
+    return;
+  case Outcome::not_found:
+    throw ApiError(404, record_not_found);
+  case Outcome::laboratory_not_found:
+    throw ApiError(404, lab_not_found);
+  case Outcome::day_taken:
     throw ApiError(409, duplicate_day);
+  }
 }
 
 Response create_daily(Store &store, const Request &request) {
@@ -202,18 +193,10 @@ Response create_daily(Store &store, const Request &request) {
   std::int64_t laboratory = required_id(body, "laboratory_id");
   std::string date = measurement_date(body);
   std::string conditions = json::serialize(required_object(body, "conditions"));
-  std::string now = now_iso();
   auto id = store.write([&](Database &db) {
-    require_row(db, "SELECT 1 FROM laboratories WHERE id = ?", laboratory, lab_not_found);
-    require_free_day(db, laboratory, date, 0);
-    return returned_id(
-        db.prepare("INSERT INTO daily_conditions(laboratory_id, measurement_date, conditions, "
-                   "created_at, updated_at) VALUES(?, ?, ?, ?, ?) RETURNING id")
-            .bind(1, laboratory)
-            .bind(2, date)
-            .bind(3, conditions)
-            .bind(4, now)
-            .bind(5, now));
+    auto created = DailyConditionRepository(db).create(laboratory, date, conditions, now_iso());
+    require_saved(created.outcome);
+    return created.id;
   });
   return json_response(201, json::object{{"id", id_text(id)}});
 }
@@ -221,31 +204,15 @@ Response create_daily(Store &store, const Request &request) {
 Response patch_daily(Store &store, const Request &request, const std::string &segment) {
   std::int64_t id = id_of(segment, record_not_found);
   auto body = json_body(request);
-  std::optional<std::int64_t> laboratory;
+  DailyConditionChange change;
   if (field(body, "laboratory_id"))
-    laboratory = required_id(body, "laboratory_id");
-  std::optional<std::string> date;
+    change.laboratory_id = required_id(body, "laboratory_id");
   if (field(body, "measurement_date"))
-    date = measurement_date(body);
-  std::optional<std::string> conditions;
+    change.measurement_date = measurement_date(body);
   if (field(body, "conditions"))
-    conditions = json::serialize(required_object(body, "conditions"));
+    change.conditions = json::serialize(required_object(body, "conditions"));
   store.write([&](Database &db) {
-    auto current =
-        db.prepare("SELECT laboratory_id, measurement_date FROM daily_conditions WHERE id = ?");
-    current.bind(1, id);
-    if (!current.step())
-      throw ApiError(404, record_not_found);
-    std::int64_t new_laboratory = laboratory.value_or(current.integer(0));
-    std::string new_date = date.value_or(current.text(1));
-    if (laboratory)
-      require_row(db, "SELECT 1 FROM laboratories WHERE id = ?", new_laboratory, lab_not_found);
-    require_free_day(db, new_laboratory, new_date, id);
-    auto stmt = db.prepare("UPDATE daily_conditions SET laboratory_id = ?, measurement_date = ?, "
-                           "conditions = COALESCE(?, conditions), updated_at = ? WHERE id = ?");
-    stmt.bind(1, new_laboratory).bind(2, new_date);
-    conditions ? stmt.bind(3, *conditions) : stmt.bind(3, nullptr);
-    stmt.bind(4, now_iso()).bind(5, id).run();
+    require_saved(DailyConditionRepository(db).change(id, change, now_iso()));
   });
   return json_response(200, json::object{{"id", id_text(id)}});
 }
@@ -255,14 +222,7 @@ Response patch_daily(Store &store, const Request &request, const std::string &se
 std::int64_t insert_laboratory(Database &db, const json::object &laboratory) {
   std::string name = required_name(laboratory, "name");
   std::string types = json::serialize(condition_types(laboratory));
-  std::string now = now_iso();
-  return returned_id(
-      db.prepare("INSERT INTO laboratories(name, condition_types, created_at, updated_at) "
-                 "VALUES(?, ?, ?, ?) RETURNING id")
-          .bind(1, name)
-          .bind(2, types)
-          .bind(3, now)
-          .bind(4, now));
+  return LaboratoryRepository(db).create(name, types, now_iso());
 }
 
 void add_laboratory_routes(Router &router, Resources &resources) {

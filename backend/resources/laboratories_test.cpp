@@ -1,5 +1,7 @@
 #include "test_support.hpp"
 
+#include <thread>
+
 namespace kalvor::backend::testing {
 namespace {
 
@@ -70,9 +72,48 @@ TEST_F(LaboratoriesTest, DailyConditionsAreOnePerLaboratoryAndDay) {
   EXPECT_EQ(record.at("conditions").at("temperature"), "23");
   EXPECT_EQ(record.at("measurement_date"), "2025-03-05");
   EXPECT_EQ(call_json("PATCH", "/daily-conditions/" + id, day(lab, "2025-03-07", "1")).status, 409);
+  EXPECT_EQ(body_of(call("GET", "/daily-conditions/" + id)).at("daily_condition"), record);
   EXPECT_EQ(call("GET", "/daily-conditions/999").status, 404);
 
   EXPECT_EQ(call_admin("DELETE", "/laboratories/" + lab, nullptr).status, 409);
+}
+
+// Two processes that share the database may save one day at the same moment: one record stays,
+// and the other process is told that the day has its record.
+TEST_F(LaboratoriesTest, TwoProcessesSavingOneDayAtOnceLeaveOneRecord) {
+  std::string lab = laboratory();
+  Store other_store(database_.location());
+  Api other(other_store, FileSettings{});
+  constexpr int days = 10;
+  auto date_of = [](int number) {
+    return "2025-04-" + std::string(number < 10 ? "0" : "") + std::to_string(number);
+  };
+  auto save_every_day = [&](const Api &api, std::vector<Response> &answers) {
+    for (int number = 1; number <= days; ++number) {
+      Request request;
+      request.method = "POST";
+      request.path = "/daily-conditions/";
+      request.headers = {{"content-type", "application/json"}};
+      request.body = json::serialize(day(lab, date_of(number).c_str(), "20"));
+      answers.push_back(api.handle(request));
+    }
+  };
+  std::vector<Response> ours, theirs;
+  std::thread first([&] { save_every_day(*api_, ours); });
+  std::thread second([&] { save_every_day(other, theirs); });
+  first.join();
+  second.join();
+
+  ASSERT_EQ(ours.size(), static_cast<std::size_t>(days));
+  ASSERT_EQ(theirs.size(), static_cast<std::size_t>(days));
+  for (int i = 0; i < days; ++i) {
+    const Response &refused = ours[i].status == 201 ? theirs[i] : ours[i];
+    EXPECT_EQ(ours[i].status + theirs[i].status, 201 + 409) << date_of(i + 1);
+    EXPECT_EQ(message_of(refused), "Для этой лаборатории на эту дату условия уже внесены")
+        << date_of(i + 1);
+  }
+  auto records = body_of(call("GET", "/daily-conditions/?laboratory_id=" + lab));
+  EXPECT_EQ(records.at("daily_conditions").as_array().size(), static_cast<std::size_t>(days));
 }
 
 TEST_F(LaboratoriesTest, RefusesBadDatesAndReferences) {

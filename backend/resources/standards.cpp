@@ -3,10 +3,7 @@
 #include "clock.hpp"
 #include "common/whole_numbers.hpp"
 #include "resources/json_input.hpp"
-#include "store/records.hpp"
-
-#include <array>
-#include <map>
+#include "store/standards.hpp"
 
 namespace kalvor::backend {
 
@@ -14,46 +11,54 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr std::array<const char *, 6> fields = {"name",  "protocol_name", "registry_number",
-                                                "range", "accuracy",      "valid_until"};
+constexpr const char *not_found = "Эталон не найден";
 
 std::int64_t standard_id_of(const std::string &segment) {
   auto id = common::record_id(segment);
   if (!id)
-    throw ApiError(404, "Эталон не найден");
+    throw ApiError(404, not_found);
   return *id;
 }
 
-// The fields present in `input`, checked; with `complete`, missing ones become "".
-std::map<std::string, std::string> standard_fields(const json::object &input, bool complete) {
-  std::map<std::string, std::string> values;
-  for (const char *key : fields) {
-    if (field(input, key))
-      values[key] = required_string(input, key);
-    else if (complete)
-      values[key] = "";
-  }
-  if (values.contains("name") && values["name"].find_first_not_of(" \t") == std::string::npos)
+// A field that may be left out, but is a text when given.
+std::optional<std::string> given_text(const json::object &input, std::string_view key) {
+  if (!field(input, key))
+    return std::nullopt;
+  return required_string(input, key);
+}
+
+// The fields present in `input`, checked in the order the standards page shows them.
+StandardChange standard_change(const json::object &input) {
+  StandardChange change{given_text(input, "name"),
+                        given_text(input, "protocol_name"),
+                        given_text(input, "registry_number"),
+                        given_text(input, "range"),
+                        given_text(input, "accuracy"),
+                        given_text(input, "valid_until")};
+  if (change.name && change.name->find_first_not_of(" \t") == std::string::npos)
     throw_field_error("name", "непустая строка");
-  if (values.contains("valid_until") && !values["valid_until"].empty() &&
-      !is_calendar_date(values["valid_until"]))
+  if (change.valid_until && !change.valid_until->empty() && !is_calendar_date(*change.valid_until))
     throw_field_error("valid_until", "дата в виде ГГГГ-ММ-ДД");
-  return values;
+  return change;
+}
+
+json::object standard_json(const StandardRecord &standard) {
+  const StandardTexts &texts = standard.texts;
+  return {{"id", id_text(standard.id)},
+          {"name", texts.name},
+          {"protocol_name", texts.protocol_name},
+          {"registry_number", texts.registry_number},
+          {"range", texts.range},
+          {"accuracy", texts.accuracy},
+          {"valid_until", texts.valid_until}};
 }
 
 Response list(Store &store) {
-  return store.read([](Database &db) {
-    json::array standards;
-    auto stmt = db.prepare("SELECT id, name, protocol_name, registry_number, range, accuracy, "
-                           "valid_until FROM standards ORDER BY id");
-    while (stmt.step()) {
-      json::object standard{{"id", id_text(stmt.integer(0))}};
-      for (std::size_t i = 0; i < fields.size(); ++i)
-        standard[fields[i]] = stmt.text(static_cast<int>(i) + 1);
-      standards.push_back(std::move(standard));
-    }
-    return json_response(200, json::object{{"standards", std::move(standards)}});
-  });
+  auto standards = store.read([](Database &db) { return StandardRepository(db).list(); });
+  json::array answer;
+  for (const auto &standard : standards)
+    answer.push_back(standard_json(standard));
+  return json_response(200, json::object{{"standards", std::move(answer)}});
 }
 
 Response create(Store &store, const Request &request) {
@@ -64,19 +69,10 @@ Response create(Store &store, const Request &request) {
 
 Response update(Store &store, const Request &request, const std::string &segment) {
   std::int64_t id = standard_id_of(segment);
-  auto values = standard_fields(json_body(request), false);
+  StandardChange change = standard_change(json_body(request));
   store.write([&](Database &db) {
-    for (const auto &[key, value] : values)
-      db.prepare("UPDATE standards SET " + key + " = ? WHERE id = ?")
-          .bind(1, value)
-          .bind(2, id)
-          .run();
-    db.prepare("UPDATE standards SET updated_at = ? WHERE id = ?")
-        .bind(1, now_iso())
-        .bind(2, id)
-        .run();
-    if (db.changes() == 0)
-      throw ApiError(404, "Эталон не найден");
+    if (!StandardRepository(db).change(id, change, now_iso()))
+      throw ApiError(404, not_found);
   });
   return json_response(200, json::object{{"id", id_text(id)}, {"success", true}});
 }
@@ -84,9 +80,8 @@ Response update(Store &store, const Request &request, const std::string &segment
 Response remove(Store &store, const std::string &segment) {
   std::int64_t id = standard_id_of(segment);
   store.write([&](Database &db) {
-    db.prepare("DELETE FROM standards WHERE id = ?").bind(1, id).run();
-    if (db.changes() == 0)
-      throw ApiError(404, "Эталон не найден");
+    if (!StandardRepository(db).remove(id))
+      throw ApiError(404, not_found);
   });
   return json_response(200, json::object{{"success", true}});
 }
@@ -94,21 +89,16 @@ Response remove(Store &store, const std::string &segment) {
 } // namespace
 
 std::int64_t insert_standard(Database &db, const json::object &input) {
-  auto values = standard_fields(input, true);
-  if (!field(input, "name"))
+  StandardChange given = standard_change(input);
+  if (!given.name)
     throw_field_error("name", "непустая строка");
-  std::string now = now_iso();
-  return returned_id(
-      db.prepare("INSERT INTO standards(name, protocol_name, registry_number, range, accuracy, "
-                 "valid_until, created_at, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")
-          .bind(1, values["name"])
-          .bind(2, values["protocol_name"])
-          .bind(3, values["registry_number"])
-          .bind(4, values["range"])
-          .bind(5, values["accuracy"])
-          .bind(6, values["valid_until"])
-          .bind(7, now)
-          .bind(8, now));
+  StandardTexts texts{*given.name,
+                      given.protocol_name.value_or(""),
+                      given.registry_number.value_or(""),
+                      given.range.value_or(""),
+                      given.accuracy.value_or(""),
+                      given.valid_until.value_or("")};
+  return StandardRepository(db).create(texts, now_iso());
 }
 
 void add_standard_routes(Router &router, Resources &resources) {
