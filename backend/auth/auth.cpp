@@ -4,6 +4,7 @@
 #include "clock.hpp"
 #include "platform.hpp"
 #include "resources/json_input.hpp"
+#include "resources/resources.hpp"
 
 #include <boost/asio/ip/address.hpp>
 
@@ -234,13 +235,14 @@ Response Auth::session(const Request &request) {
   return json_response(200, answer);
 }
 
-void Auth::add_routes(Router &router) {
+void add_auth_routes(Router &router, Resources &resources) {
+  Auth &auth = resources.auth;
   router.add("POST", "/auth/login",
-             [this](const Request &r, const PathParams &) { return login(r); });
+             [&auth](const Request &r, const PathParams &) { return auth.login(r); });
   router.add("POST", "/auth/logout",
-             [this](const Request &r, const PathParams &) { return logout(r); });
+             [&auth](const Request &r, const PathParams &) { return auth.logout(r); });
   router.add("GET", "/auth/session",
-             [this](const Request &r, const PathParams &) { return session(r); });
+             [&auth](const Request &r, const PathParams &) { return auth.session(r); });
 }
 
 } // namespace kalvor::backend

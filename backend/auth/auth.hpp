@@ -69,20 +69,22 @@ public:
   // The session's expiry time, when the request carries a live one.
   std::optional<std::string> session_expiry(const Request &request);
 
-  void add_routes(Router &router);
+  Response login(const Request &request);
+  Response logout(const Request &request);
+  Response session(const Request &request);
 
   // The client a login is counted for: the peer, or, behind our own server, the address that
   // server appended to X-Forwarded-For.
   std::string client_address(const Request &request) const;
 
 private:
-  Response login(const Request &request);
-  Response logout(const Request &request);
-  Response session(const Request &request);
-
   Store &store_;
   TrustedProxy proxy_;
   LoginLimiter limiter_;
 };
+
+struct Resources;
+// Login, logout and the session's state, for the Auth of `resources`.
+void add_auth_routes(Router &router, Resources &resources);
 
 } // namespace kalvor::backend

@@ -1,6 +1,7 @@
 #include "resources/attributes.hpp"
 
 #include "clock.hpp"
+#include "common/whole_numbers.hpp"
 #include "resources/json_input.hpp"
 #include "store/records.hpp"
 
@@ -11,7 +12,7 @@ namespace json = boost::json;
 namespace {
 
 std::int64_t attribute_id_of(const std::string &segment) {
-  auto id = path_id(segment);
+  auto id = common::record_id(segment);
   if (!id)
     throw ApiError(404, "Атрибут не найден");
   return *id;
@@ -81,7 +82,9 @@ std::int64_t insert_attribute(Database &db, const json::object &definition) {
                          .bind(4, now));
 }
 
-void add_attribute_routes(Router &router, Store &store, Auth &auth) {
+void add_attribute_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
+  Auth &auth = resources.auth;
   router.add("GET", "/attributes",
              [&store](const Request &, const PathParams &) { return list(store); });
   router.add("POST", "/attributes",

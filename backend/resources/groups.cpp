@@ -1,6 +1,7 @@
 #include "resources/groups.hpp"
 
 #include "clock.hpp"
+#include "common/whole_numbers.hpp"
 #include "resources/json_input.hpp"
 #include "store/records.hpp"
 
@@ -11,7 +12,7 @@ namespace json = boost::json;
 namespace {
 
 std::int64_t group_id_of(const std::string &segment) {
-  auto id = path_id(segment);
+  auto id = common::record_id(segment);
   if (!id)
     throw ApiError(404, "Группа не найдена");
   return *id;
@@ -70,7 +71,8 @@ Response remove(Store &store, const std::string &segment) {
 
 } // namespace
 
-void add_group_routes(Router &router, Store &store) {
+void add_group_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
   router.add("GET", "/groups",
              [&store](const Request &, const PathParams &) { return list(store); });
   router.add("POST", "/groups",
