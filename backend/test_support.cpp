@@ -6,6 +6,7 @@
 #ifdef KALVOR_WITH_POSTGRES
 #include "store/postgres/database.hpp"
 #endif
+#include "store/settings.hpp"
 
 #include <unistd.h>
 
@@ -133,10 +134,7 @@ std::string ApiTest::admin_cookie() {
   if (!cookie_.empty())
     return cookie_;
   store_->write([](Database &db) {
-    db.prepare("INSERT INTO settings(key, value) VALUES('admin_password', ?) "
-               "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
-        .bind(1, hash_password(test_password, 1000))
-        .run();
+    SettingsRepository(db).replace_admin_password_hash(hash_password(test_password, 1000));
   });
   auto response = call_json("POST", "/auth/login", json::object{{"password", test_password}});
   EXPECT_EQ(response.status, 200) << *response.body;
