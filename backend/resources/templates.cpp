@@ -6,7 +6,7 @@
 #include "memory.hpp"
 #include "resources/elements.hpp"
 #include "resources/json_input.hpp"
-#include "store/records.hpp"
+#include "store/templates.hpp"
 
 #include <map>
 #include <memory>
@@ -20,23 +20,20 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr const char *template_columns =
-    R"(id, name, description, elements, group_id, "order", created_at, updated_at)";
-
-struct AttributeValue {
-  std::int64_t attribute_id;
-  std::string value;
-};
+// Attribute id → value; a later entry for the same attribute wins.
+using AttributeValues = std::map<std::int64_t, std::string>;
 
 // The fields of a create or update body; a field left out stays nullopt.
 struct TemplateFields {
   std::optional<std::string> name;
-  std::optional<json::value> description;           // text or null
-  std::optional<json::value> elements;              // object or null
-  std::optional<std::optional<std::int64_t>> group; // nullopt inside: no group
-  std::optional<json::value> order;                 // number or null
-  std::optional<std::vector<AttributeValue>> attributes;
+  std::optional<std::optional<std::string>> description; // nullopt inside: no description
+  std::optional<json::value> elements;                   // object or null
+  std::optional<std::optional<std::int64_t>> group;      // nullopt inside: no group
+  std::optional<json::value> order;                      // number or null
+  std::optional<AttributeValues> attributes;
 };
+
+[[noreturn]] void template_not_found() { throw ApiError(404, "Шаблон не найден"); }
 
 std::optional<std::int64_t> group_reference(const json::value &value, std::string_view key) {
   if (value.is_null() || (value.is_string() && value.as_string() == "ungroup"))
@@ -47,15 +44,15 @@ std::optional<std::int64_t> group_reference(const json::value &value, std::strin
   return id;
 }
 
-std::vector<AttributeValue> attribute_values(const json::value &list, std::string_view key) {
+AttributeValues attribute_values(const json::value &list, std::string_view key) {
   if (!list.is_array())
     throw_field_error(key, "список значений атрибутов");
-  std::vector<AttributeValue> values;
+  AttributeValues values;
   for (const auto &entry : list.as_array()) {
     if (!entry.is_object())
       throw_field_error(key, "список объектов {attribute_id, value}");
-    values.push_back({required_id(entry.as_object(), "attribute_id"),
-                      required_string(entry.as_object(), "value")});
+    values[required_id(entry.as_object(), "attribute_id")] =
+        required_string(entry.as_object(), "value");
   }
   return values;
 }
@@ -67,7 +64,7 @@ TemplateFields template_fields(const json::object &body) {
   if (auto *v = field(body, "description")) {
     if (!v->is_null() && !v->is_string())
       throw_field_error("description", "строка или null");
-    fields.description = *v;
+    fields.description = v->is_string() ? std::optional(std::string(v->as_string())) : std::nullopt;
   }
   if (auto *v = field(body, "elements")) {
     if (!v->is_null() && !v->is_object())
@@ -86,153 +83,58 @@ TemplateFields template_fields(const json::object &body) {
   return fields;
 }
 
-void require_group(Database &db, const std::optional<std::int64_t> &group) {
-  if (group)
-    require_row(db, "SELECT 1 FROM groups WHERE id = ?", *group, "Группа не найдена");
+void require_group(TemplateRepository &templates, const std::optional<std::int64_t> &group) {
+  if (group && !templates.group_exists(*group))
+    throw ApiError(404, "Группа не найдена");
 }
 
-json::value next_order(Database &db, const std::optional<std::int64_t> &group) {
-  auto stmt = db.prepare(
-      R"(SELECT COALESCE(MAX("order"), 0) + 1 FROM templates WHERE group_id IS ? AND deleted_at IS NULL)");
-  group ? stmt.bind(1, *group) : stmt.bind(1, nullptr);
-  stmt.step();
-  return nullable_number(stmt, 0);
+void replace_attributes(Database &db, std::int64_t template_id, const AttributeValues &values,
+                        const std::string &now) {
+  if (auto unknown = TemplateAttributeValues(db).replace(template_id, values, now))
+    throw ApiError(404, "Атрибут " + id_text(*unknown) + " не найден");
 }
 
-// Replaces the template's values, keeping the times of values that stay.
-void replace_attributes(Database &db, std::int64_t template_id,
-                        const std::vector<AttributeValue> &values, const std::string &now) {
-  struct Kept {
-    std::string value, created_at, updated_at;
-  };
-  std::map<std::int64_t, Kept> before;
-  auto old = db.prepare("SELECT attribute_id, value, created_at, updated_at FROM "
-                        "template_attributes WHERE template_id = ?");
-  old.bind(1, template_id);
-  while (old.step())
-    before[old.integer(0)] = {old.text(1), old.text(2), old.text(3)};
-  db.prepare("DELETE FROM template_attributes WHERE template_id = ?").bind(1, template_id).run();
-
-  std::map<std::int64_t, std::string> after; // a later entry for the same attribute wins
-  for (const auto &entry : values)
-    after[entry.attribute_id] = entry.value;
-  for (const auto &[attribute_id, value] : after) {
-    require_row(db, "SELECT 1 FROM attributes WHERE id = ?", attribute_id,
-                "Атрибут " + id_text(attribute_id) + " не найден");
-    auto kept = before.find(attribute_id);
-    bool same = kept != before.end() && kept->second.value == value;
-    db.prepare("INSERT INTO template_attributes(template_id, attribute_id, value, created_at, "
-               "updated_at) VALUES(?, ?, ?, ?, ?)")
-        .bind(1, template_id)
-        .bind(2, attribute_id)
-        .bind(3, value)
-        .bind(4, kept != before.end() ? kept->second.created_at : now)
-        .bind(5, same ? kept->second.updated_at : now)
-        .run();
-  }
+json::array attributes_json(const std::vector<TemplateAttributeValue> &values) {
+  json::array list;
+  for (const auto &value : values)
+    list.push_back(json::object{{"attribute_id", id_text(value.attribute_id)},
+                                {"attribute_name", value.attribute_name},
+                                {"is_required", value.is_required},
+                                {"value", value.value},
+                                {"created_at", value.created_at},
+                                {"updated_at", value.updated_at}});
+  return list;
 }
 
-void copy_attributes(Database &db, std::int64_t from, std::int64_t to, const std::string &now) {
-  db.prepare("INSERT INTO template_attributes(template_id, attribute_id, value, created_at, "
-             "updated_at) SELECT ?, attribute_id, value, ?, ? FROM template_attributes "
-             "WHERE template_id = ?")
-      .bind(1, to)
-      .bind(2, now)
-      .bind(3, now)
-      .bind(4, from)
-      .run();
+// The template's values as JSON, taken out of `values` since each template is answered once.
+json::array take_attributes(std::map<std::int64_t, std::vector<TemplateAttributeValue>> &values,
+                            std::int64_t template_id) {
+  auto found = values.find(template_id);
+  if (found == values.end())
+    return {};
+  json::array list = attributes_json(found->second);
+  values.erase(found);
+  return list;
 }
 
-// Attribute values of every live template (or only of `only`), keyed by template id.
-std::map<std::int64_t, json::array> attribute_lists(Database &db,
-                                                    std::optional<std::int64_t> only) {
-  auto stmt = db.prepare(
-      "SELECT v.template_id, a.id, a.name, a.is_required, v.value, v.created_at, v.updated_at "
-      "FROM template_attributes v JOIN attributes a ON a.id = v.attribute_id "
-      "WHERE ? IS NULL OR v.template_id = ? ORDER BY a.id");
-  if (only)
-    stmt.bind(1, *only).bind(2, *only);
-  else
-    stmt.bind(1, nullptr).bind(2, nullptr);
-  std::map<std::int64_t, json::array> lists;
-  while (stmt.step())
-    lists[stmt.integer(0)].push_back(json::object{{"attribute_id", id_text(stmt.integer(1))},
-                                                  {"attribute_name", stmt.text(2)},
-                                                  {"is_required", stmt.integer(3) != 0},
-                                                  {"value", stmt.text(4)},
-                                                  {"created_at", stmt.text(5)},
-                                                  {"updated_at", stmt.text(6)}});
-  return lists;
+json::object template_json(TemplateRecord &&record, json::array attributes) {
+  return {{"id", id_text(record.id)},
+          {"name", std::move(record.name)},
+          {"description", record.description ? json::value(*record.description) : nullptr},
+          {"elements", std::move(record.elements)},
+          {"group_id", record.group_id ? json::value(id_text(*record.group_id)) : nullptr},
+          {"order", std::move(record.order)},
+          {"created_at", std::move(record.created_at)},
+          {"updated_at", std::move(record.updated_at)},
+          {"attributes", std::move(attributes)}};
 }
 
-json::object template_record(const Statement &row, json::array attributes) {
-  return {
-      {"id", id_text(row.integer(0))},
-      {"name", row.text(1)},
-      {"description", nullable_text(row, 2)},
-      {"elements", json_column(row, 3)},
-      {"group_id", row.is_null(4) ? json::value(nullptr) : json::value(id_text(row.integer(4)))},
-      {"order", nullable_number(row, 5)},
-      {"created_at", row.text(6)},
-      {"updated_at", row.text(7)},
-      {"attributes", std::move(attributes)}};
-}
-
-// Null when the template has no elements; throws 404 for a missing or deleted template.
-json::value stored_elements(Database &db, std::int64_t id) {
-  auto stmt = db.prepare("SELECT elements FROM templates WHERE id = ? AND deleted_at IS NULL");
-  stmt.bind(1, id);
-  if (!stmt.step())
-    throw ApiError(404, "Шаблон не найден");
-  return json_column(stmt, 0);
-}
-
-std::string elements_text(const json::value &elements) { return json::serialize(elements); }
-
-std::int64_t insert_template(Database &db, const std::string &name, const json::value &description,
-                             const json::value &elements, std::optional<std::int64_t> group,
-                             const json::value &order, const std::string &now) {
-  auto stmt = db.prepare(R"(INSERT INTO templates(name, description, elements, group_id, "order",
-                            created_at, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?) RETURNING id)");
-  stmt.bind(1, name);
-  bind_nullable_text(stmt, 2, description);
-  elements.is_null() ? stmt.bind(3, nullptr) : stmt.bind(3, elements_text(elements));
-  group ? stmt.bind(4, *group) : stmt.bind(4, nullptr);
-  bind_number(stmt, 5, order);
-  stmt.bind(6, now).bind(7, now);
-  return returned_id(stmt);
-}
-
-void update_column(Database &db, std::int64_t id, const std::string &column,
-                   const std::function<void(Statement &)> &bind_value) {
-  auto stmt = db.prepare("UPDATE templates SET " + column + " = ? WHERE id = ?");
-  bind_value(stmt);
-  stmt.bind(2, id);
-  stmt.run();
-}
-
-void copy_latest_file(Database &db, std::int64_t from, std::int64_t to, const std::string &now) {
-  db.prepare("INSERT INTO files(template_id, name, content, size, cells, created_at, updated_at) "
-             "SELECT ?, name, content, size, cells, ?, ? FROM files WHERE template_id = ? AND "
-             "deleted_at IS NULL ORDER BY updated_at DESC, id DESC LIMIT 1")
-      .bind(1, to)
-      .bind(2, now)
-      .bind(3, now)
-      .bind(4, from)
-      .run();
-}
-
-void copy_sheets(Database &db, std::int64_t from, std::int64_t to, bool without_report,
-                 const std::string &now) {
-  db.prepare("INSERT INTO sheets(template_id, name, cells, created_at, updated_at) "
-             "SELECT ?, name, cells, ?, ? FROM sheets WHERE template_id = ? AND "
-             "NOT (? AND name IN ('L', 'Report'))")
-      .bind(1, to)
-      .bind(2, now)
-      .bind(3, now)
-      .bind(4, from)
-      .bind(5, std::int64_t{without_report})
-      .run();
+// Null when the template has no elements; 404 for a missing or deleted template.
+json::value live_elements(TemplateRepository &templates, std::int64_t id) {
+  auto elements = templates.live_elements(id);
+  if (!elements)
+    template_not_found();
+  return std::move(*elements);
 }
 
 // The version the writer last read, from If-Match ("<updated_at>", quotes and W/ optional).
@@ -251,12 +153,11 @@ std::optional<std::string> expected_version(const Request &request) {
 }
 
 // A template's updated_at is its version: every write moves it to a strictly later time.
-std::string stored_version(Database &db, std::int64_t id) {
-  auto stmt = db.prepare("SELECT updated_at FROM templates WHERE id = ?");
-  stmt.bind(1, id);
-  if (!stmt.step())
-    throw ApiError(404, "Шаблон не найден");
-  return stmt.text(0);
+std::string stored_version(TemplateRepository &templates, std::int64_t id) {
+  auto version = templates.version(id);
+  if (!version)
+    template_not_found();
+  return *version;
 }
 
 void require_version(const std::optional<std::string> &expected, const std::string &stored) {
@@ -264,34 +165,33 @@ void require_version(const std::optional<std::string> &expected, const std::stri
     throw ApiError(412, "Шаблон изменён в другом окне или другим администратором");
 }
 
-std::string next_version(Database &db, std::int64_t id) {
-  std::string version = time_after(stored_version(db, id));
-  update_column(db, id, "updated_at", [&](Statement &s) { s.bind(1, version); });
+std::string next_version(TemplateRepository &templates, std::int64_t id) {
+  std::string version = time_after(stored_version(templates, id));
+  templates.set_version(id, version);
   return version;
 }
 
 std::int64_t template_id_of(const std::string &segment) {
   auto id = common::record_id(segment);
   if (!id)
-    throw ApiError(404, "Шаблон не найден");
+    template_not_found();
   return *id;
 }
 
 // {"templates": [...]}, serialized one record at a time: the list can run to tens of megabytes,
 // and a document of all records would take several times that.
 std::string serialized_list(Database &db) {
-  auto attributes = attribute_lists(db, std::nullopt);
+  auto attributes = TemplateAttributeValues(db).by_template();
   TextChunks text;
   text.append(R"({"templates":[)");
-  auto stmt = db.prepare(std::string("SELECT ") + template_columns +
-                         " FROM templates WHERE deleted_at IS NULL ORDER BY id");
-  for (bool first = true; stmt.step(); first = false) {
+  bool first = true;
+  TemplateRepository(db).each_live([&](TemplateRecord &&record) {
     if (!first)
       text.append(",");
-    auto id = stmt.integer(0);
-    text.append(json::serialize(template_record(stmt, std::move(attributes[id]))));
-    attributes.erase(id);
-  }
+    first = false;
+    auto values = take_attributes(attributes, record.id);
+    text.append(json::serialize(template_json(std::move(record), std::move(values))));
+  });
   text.append("]}");
   return std::move(text).join();
 }
@@ -322,8 +222,8 @@ private:
 } // namespace
 
 void require_live_template(Database &db, std::int64_t id) {
-  require_row(db, "SELECT 1 FROM templates WHERE id = ? AND deleted_at IS NULL", id,
-              "Шаблон не найден");
+  if (!TemplateRepository(db).is_live(id))
+    template_not_found();
 }
 
 Response Templates::list() {
@@ -344,13 +244,13 @@ Response Templates::list() {
 Response Templates::get(const std::string &segment) {
   std::int64_t id = template_id_of(segment);
   return store_.read([&](Database &db) {
-    auto stmt = db.prepare(std::string("SELECT ") + template_columns +
-                           " FROM templates WHERE id = ? AND deleted_at IS NULL");
-    stmt.bind(1, id);
-    if (!stmt.step())
-      throw ApiError(404, "Шаблон не найден");
+    auto record = TemplateRepository(db).find_live(id);
+    if (!record)
+      template_not_found();
+    auto attributes = TemplateAttributeValues(db).by_template(id);
     return json_response(
-        200, json::object{{"template", template_record(stmt, attribute_lists(db, id)[id])}});
+        200, json::object{
+                 {"template", template_json(std::move(*record), take_attributes(attributes, id))}});
   });
 }
 
@@ -360,11 +260,13 @@ Response Templates::create(const Request &request) {
   TemplateFields fields = template_fields(body);
   std::string now = now_iso();
   auto id = store_.write([&](Database &db) {
+    TemplateRepository templates(db);
     auto group = fields.group.value_or(std::nullopt);
-    require_group(db, group);
-    json::value order = fields.order ? *fields.order : next_order(db, group);
-    auto id = insert_template(db, name, fields.description.value_or(nullptr),
-                              fields.elements.value_or(nullptr), group, order, now);
+    require_group(templates, group);
+    json::value order = fields.order ? *fields.order : templates.next_order(group);
+    auto id = templates.create({name, fields.description.value_or(std::nullopt),
+                                fields.elements.value_or(nullptr), group, order},
+                               now);
     if (fields.attributes)
       replace_attributes(db, id, *fields.attributes, now);
     return id;
@@ -380,7 +282,8 @@ Response Templates::patch(const Request &request, const std::string &segment) {
   // Before validation, so that a client without a session learns nothing from it.
   if (sent_elements && !admin)
     store_.read([&](Database &db) {
-      auto stored = stored_elements(db, id);
+      TemplateRepository templates(db);
+      auto stored = live_elements(templates, id);
       if (!same_elements(&stored, *sent_elements))
         Auth::refuse_non_admin();
     });
@@ -388,33 +291,28 @@ Response Templates::patch(const Request &request, const std::string &segment) {
   auto expected = expected_version(request);
   std::string now = now_iso();
   auto version = store_.write([&](Database &db) {
+    TemplateRepository templates(db);
     // Compared inside the transaction: the elements and the version checked are exactly those
     // this write replaces.
-    auto stored = stored_elements(db, id);
+    auto stored = live_elements(templates, id);
     if (fields.elements && !admin && !same_elements(&stored, *fields.elements))
       Auth::refuse_non_admin();
-    require_version(expected, stored_version(db, id));
+    require_version(expected, stored_version(templates, id));
     if (fields.name)
-      update_column(db, id, "name", [&](Statement &s) { s.bind(1, *fields.name); });
+      templates.set_name(id, *fields.name);
     if (fields.description)
-      update_column(db, id, "description",
-                    [&](Statement &s) { bind_nullable_text(s, 1, *fields.description); });
+      templates.set_description(id, *fields.description);
     if (fields.elements)
-      update_column(db, id, "elements", [&](Statement &s) {
-        fields.elements->is_null() ? s.bind(1, nullptr)
-                                   : s.bind(1, elements_text(*fields.elements));
-      });
+      templates.set_elements(id, *fields.elements);
     if (fields.group) {
-      require_group(db, *fields.group);
-      update_column(db, id, "group_id", [&](Statement &s) {
-        *fields.group ? s.bind(1, **fields.group) : s.bind(1, nullptr);
-      });
+      require_group(templates, *fields.group);
+      templates.set_group(id, *fields.group);
     }
     if (fields.order)
-      update_column(db, id, R"("order")", [&](Statement &s) { bind_number(s, 1, *fields.order); });
+      templates.set_order(id, *fields.order);
     if (fields.attributes)
       replace_attributes(db, id, *fields.attributes, now);
-    return next_version(db, id);
+    return next_version(templates, id);
   });
   return json_response(
       200, json::object{{"id", id_text(id)}, {"success", true}, {"updated_at", version}});
@@ -425,7 +323,7 @@ Response Templates::copy(const Request &request) {
   std::int64_t source = required_id(body, "template_id");
   std::string name = required_name(body, "new_name");
   auto description = optional_string(body, "new_description");
-  std::optional<std::vector<AttributeValue>> attributes;
+  std::optional<AttributeValues> attributes;
   if (auto *v = field(body, "new_attributes"); v && !v->is_null())
     attributes = attribute_values(*v, "new_attributes");
   std::optional<std::int64_t> group;
@@ -435,17 +333,18 @@ Response Templates::copy(const Request &request) {
 
   std::string now = now_iso();
   auto id = store_.write([&](Database &db) {
-    auto elements = stored_elements(db, source);
-    require_group(db, group);
-    auto id = insert_template(db, name, description ? json::value(*description) : nullptr, elements,
-                              group, next_order(db, group), now);
+    TemplateRepository templates(db);
+    auto elements = live_elements(templates, source);
+    require_group(templates, group);
+    auto id = templates.create(
+        {name, description, std::move(elements), group, templates.next_order(group)}, now);
     if (attributes)
       replace_attributes(db, id, *attributes, now);
     else
-      copy_attributes(db, source, id, now);
+      TemplateAttributeValues(db).copy(source, id, now);
     if (!first_sheet_empty)
-      copy_latest_file(db, source, id, now);
-    copy_sheets(db, source, id, first_sheet_empty, now);
+      templates.copy_latest_file(source, id, now);
+    templates.copy_sheets(source, id, first_sheet_empty, now);
     return id;
   });
   return json_response(201, json::object{{"new_template_id", id_text(id)}});
@@ -454,12 +353,11 @@ Response Templates::copy(const Request &request) {
 Response Templates::remove(const std::string &segment) {
   std::int64_t id = template_id_of(segment);
   store_.write([&](Database &db) {
-    require_live_template(db, id);
-    db.prepare("UPDATE templates SET deleted_at = ? WHERE id = ?")
-        .bind(1, now_iso())
-        .bind(2, id)
-        .run();
-    next_version(db, id);
+    TemplateRepository templates(db);
+    if (!templates.is_live(id))
+      template_not_found();
+    templates.mark_deleted(id, now_iso());
+    next_version(templates, id);
   });
   return json_response(200, json::object{{"success", true}});
 }
@@ -467,17 +365,16 @@ Response Templates::remove(const std::string &segment) {
 Response Templates::list_deleted(const Request &request) {
   auth_.require_admin(request);
   return store_.read([&](Database &db) {
-    auto attributes = attribute_lists(db, std::nullopt);
-    json::array templates;
-    auto stmt = db.prepare(std::string("SELECT ") + template_columns +
-                           ", deleted_at FROM templates WHERE deleted_at IS NOT NULL "
-                           "ORDER BY deleted_at DESC, id DESC");
-    while (stmt.step()) {
-      auto record = template_record(stmt, std::move(attributes[stmt.integer(0)]));
-      record["deleted_at"] = stmt.text(8);
-      templates.push_back(std::move(record));
+    auto attributes = TemplateAttributeValues(db).by_template();
+    json::array list;
+    for (auto &record : TemplateRepository(db).deleted()) {
+      std::string deleted_at = *record.deleted_at;
+      auto values = take_attributes(attributes, record.id);
+      auto item = template_json(std::move(record), std::move(values));
+      item["deleted_at"] = std::move(deleted_at);
+      list.push_back(std::move(item));
     }
-    return json_response(200, json::object{{"templates", std::move(templates)}});
+    return json_response(200, json::object{{"templates", std::move(list)}});
   });
 }
 
@@ -488,18 +385,17 @@ Response Templates::restore(const Request &request, const std::string &segment) 
   auth_.require_admin(request);
   std::int64_t id = template_id_of(segment);
   store_.write([&](Database &db) {
-    auto stmt = db.prepare("SELECT deleted_at FROM templates WHERE id = ?");
-    stmt.bind(1, id);
-    if (!stmt.step())
-      throw ApiError(404, "Шаблон не найден");
-    if (stmt.is_null(0))
+    TemplateRepository templates(db);
+    switch (templates.state(id)) {
+    case TemplateState::missing:
+      template_not_found();
+    case TemplateState::live:
       throw ApiError(409, "Шаблон не удалён");
-    db.prepare(
-          "UPDATE templates SET deleted_at = NULL, "
-          "group_id = (SELECT g.id FROM groups g WHERE g.id = templates.group_id) WHERE id = ?")
-        .bind(1, id)
-        .run();
-    next_version(db, id);
+    case TemplateState::deleted:
+      break;
+    }
+    templates.restore(id);
+    next_version(templates, id);
   });
   return json_response(200, json::object{{"id", id_text(id)}, {"success", true}});
 }

@@ -97,6 +97,60 @@ TEST_F(TemplatesTest, PatchRefusesUnknownReferencesWithoutChangingAnything) {
   EXPECT_EQ(template_record(id).at("name"), "T");
 }
 
+TEST_F(TemplatesTest, AttributeValuesKeepTheirTimesUntilTheirValueChanges) {
+  std::string kept = attribute("Kept");
+  std::string changed = attribute("Changed");
+  std::string added = attribute("Added");
+  auto values = [](const std::vector<std::pair<std::string, std::string>> &entries) {
+    json::array list;
+    for (const auto &[attribute_id, value] : entries)
+      list.push_back(json::object{{"attribute_id", attribute_id}, {"value", value}});
+    return json::object{{"attributes", std::move(list)}};
+  };
+  std::string id = create("/templates/", [&] {
+    auto body = values({{kept, "k"}, {changed, "c"}});
+    body["name"] = "T";
+    return body;
+  }());
+  const std::string old_time = "2000-01-01T00:00:00.000Z";
+  store_->write([&](Database &db) {
+    db.prepare("UPDATE template_attributes SET created_at = ?, updated_at = ?")
+        .bind(1, old_time)
+        .bind(2, old_time)
+        .run();
+  });
+
+  // One unknown attribute refuses the whole list and leaves the stored values as they were.
+  auto refused = call_json("PATCH", "/templates/" + id,
+                           values({{kept, "other"}, {changed, "other"}, {"999", "v"}}));
+  EXPECT_EQ(refused.status, 404);
+  EXPECT_EQ(message_of(refused), "Атрибут 999 не найден");
+  EXPECT_EQ(template_record(id).at("attributes").as_array().at(0).at("value"), "k");
+
+  // The later of two entries for one attribute wins.
+  auto accepted =
+      call_json("PATCH", "/templates/" + id,
+                values({{added, "a"}, {changed, "first"}, {kept, "k"}, {changed, "c2"}}));
+  ASSERT_EQ(accepted.status, 200) << *accepted.body;
+  auto stored = template_record(id).at("attributes").as_array();
+  ASSERT_EQ(stored.size(), 3u);
+  struct Expected {
+    const std::string &attribute_id;
+    const char *value;
+    bool created_before, updated_before;
+  };
+  const Expected expected[] = {
+      {kept, "k", true, true}, {changed, "c2", true, false}, {added, "a", false, false}};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const auto &value = stored[i].as_object();
+    const auto &e = expected[i];
+    EXPECT_EQ(value.at("attribute_id"), e.attribute_id) << i;
+    EXPECT_EQ(value.at("value"), e.value) << i;
+    EXPECT_EQ(value.at("created_at") == old_time, e.created_before) << i;
+    EXPECT_EQ(value.at("updated_at") == old_time, e.updated_before) << i;
+  }
+}
+
 TEST_F(TemplatesTest, EditingElementsNeedsTheAdministratorButSendingThemBackUnchangedDoesNot) {
   // Stored in the older single-cell form: the browser sends it back normalised.
   auto old_form = json::parse(R"({"e1": {"id": "e1", "type": "text", "targetCell": "C5"}})");
