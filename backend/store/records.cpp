@@ -1,7 +1,5 @@
 #include "store/records.hpp"
 
-#include "http/types.hpp"
-
 namespace kalvor::backend {
 
 namespace json = boost::json;
@@ -55,14 +53,6 @@ std::int64_t returned_id(Statement &insert) {
   const std::int64_t id = insert.integer(0);
   insert.run();
   return id;
-}
-
-void require_row(Database &db, std::string_view sql, std::int64_t id,
-                 const std::string &not_found) {
-  auto stmt = db.prepare(sql);
-  stmt.bind(1, id);
-  if (!stmt.step())
-    throw ApiError(404, not_found);
 }
 
 } // namespace kalvor::backend

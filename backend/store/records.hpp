@@ -27,7 +27,4 @@ void bind_optional_text(Statement &stmt, int index, const std::optional<std::str
 // Runs an INSERT … RETURNING id and gives the new row's id.
 std::int64_t returned_id(Statement &insert);
 
-// Throws ApiError(404, "{what} не найден(а)") unless `sql` (one ? for the id) returns a row.
-void require_row(Database &db, std::string_view sql, std::int64_t id, const std::string &not_found);
-
 } // namespace kalvor::backend
