@@ -28,7 +28,7 @@ bool AttributeRepository::change(std::int64_t id, const AttributeChange &change,
   auto stmt = db_.prepare("UPDATE attributes SET name = COALESCE(CAST(? AS TEXT), name), "
                           "is_required = COALESCE(CAST(? AS INTEGER), is_required), "
                           "updated_at = ? WHERE id = ?");
-  change.name ? stmt.bind(1, *change.name) : stmt.bind(1, nullptr);
+  stmt.bind(1, change.name);
   change.is_required ? stmt.bind(2, std::int64_t{*change.is_required}) : stmt.bind(2, nullptr);
   stmt.bind(3, now).bind(4, id).run();
   return db_.changes() > 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,14 +46,18 @@ class Statement {
 public:
   explicit Statement(std::unique_ptr<Cursor> cursor) : cursor_(std::move(cursor)) {}
 
-  template <class Value> Statement &bind(int index, Value &&value) {
-    cursor_->bind(index, std::forward<Value>(value));
-    return *this;
-  }
-  Statement &bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
-  Statement &bind(int index, const char *text) { return bind(index, std::string_view(text)); }
+  Statement &bind(int index, std::int64_t value) { return forward(index, value); }
+  Statement &bind(int index, int value) { return forward(index, std::int64_t{value}); }
+  Statement &bind(int index, double value) { return forward(index, value); }
+  Statement &bind(int index, std::string_view text) { return forward(index, text); }
+  Statement &bind(int index, const char *text) { return forward(index, std::string_view(text)); }
   Statement &bind(int index, const std::string &text) {
-    return bind(index, std::string_view(text));
+    return forward(index, std::string_view(text));
+  }
+  Statement &bind(int index, std::nullptr_t) { return forward(index, nullptr); }
+  // The value, or null when there is none.
+  template <class Value> Statement &bind(int index, const std::optional<Value> &value) {
+    return value ? bind(index, *value) : bind(index, nullptr);
   }
   Statement &bind_blob(int index, std::string_view bytes) {
     cursor_->bind_blob(index, bytes);
@@ -75,6 +80,11 @@ public:
   std::string blob(int column) const { return cursor_->blob(column); }
 
 private:
+  template <class Value> Statement &forward(int index, Value value) {
+    cursor_->bind(index, value);
+    return *this;
+  }
+
   std::unique_ptr<Cursor> cursor_;
 };
 

@@ -19,13 +19,6 @@ DailyConditionRecord daily_of(const Statement &row) {
           json_column(row, 3), row.text(4),    row.text(5)};
 }
 
-void bind_optional_id(Statement &stmt, int index, const std::optional<std::int64_t> &id) {
-  if (id)
-    stmt.bind(index, *id);
-  else
-    stmt.bind(index, nullptr);
-}
-
 bool has_row(Statement &query) { return query.step(); }
 
 } // namespace
@@ -67,8 +60,8 @@ bool LaboratoryRepository::change(std::int64_t id, const LaboratoryChange &chang
   auto stmt = db_.prepare("UPDATE laboratories SET name = COALESCE(CAST(? AS TEXT), name), "
                           "condition_types = COALESCE(CAST(? AS TEXT), condition_types), "
                           "updated_at = ? WHERE id = ?");
-  bind_optional_text(stmt, 1, change.name);
-  bind_optional_text(stmt, 2, change.condition_types);
+  stmt.bind(1, change.name);
+  stmt.bind(2, change.condition_types);
   stmt.bind(3, now).bind(4, id).run();
   return db_.changes() > 0;
 }
@@ -90,12 +83,12 @@ DailyConditionRepository::list(const DailyConditionFilter &filter) {
                           " AND (CAST(? AS TEXT) IS NULL OR measurement_date >= ?)"
                           " AND (CAST(? AS TEXT) IS NULL OR measurement_date <= ?)"
                           " ORDER BY measurement_date, id");
-  bind_optional_id(stmt, 1, filter.laboratory_id);
-  bind_optional_id(stmt, 2, filter.laboratory_id);
-  bind_optional_text(stmt, 3, filter.from);
-  bind_optional_text(stmt, 4, filter.from);
-  bind_optional_text(stmt, 5, filter.to);
-  bind_optional_text(stmt, 6, filter.to);
+  stmt.bind(1, filter.laboratory_id);
+  stmt.bind(2, filter.laboratory_id);
+  stmt.bind(3, filter.from);
+  stmt.bind(4, filter.from);
+  stmt.bind(5, filter.to);
+  stmt.bind(6, filter.to);
   std::vector<DailyConditionRecord> records;
   while (stmt.step())
     records.push_back(daily_of(stmt));
@@ -146,9 +139,9 @@ DailyConditionRepository::change(std::int64_t id, const DailyConditionChange &ch
       "UPDATE daily_conditions SET laboratory_id = COALESCE(CAST(? AS BIGINT), laboratory_id), "
       "measurement_date = COALESCE(CAST(? AS TEXT), measurement_date), "
       "conditions = COALESCE(CAST(? AS TEXT), conditions), updated_at = ? WHERE id = ?");
-  bind_optional_id(stmt, 1, change.laboratory_id);
-  bind_optional_text(stmt, 2, change.measurement_date);
-  bind_optional_text(stmt, 3, change.conditions);
+  stmt.bind(1, change.laboratory_id);
+  stmt.bind(2, change.measurement_date);
+  stmt.bind(3, change.conditions);
   stmt.bind(4, now).bind(5, id);
   try {
     stmt.run();

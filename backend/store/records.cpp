@@ -40,13 +40,6 @@ void bind_nullable_text(Statement &stmt, int index, const json::value &text) {
     stmt.bind(index, nullptr);
 }
 
-void bind_optional_text(Statement &stmt, int index, const std::optional<std::string> &text) {
-  if (text)
-    stmt.bind(index, *text);
-  else
-    stmt.bind(index, nullptr);
-}
-
 std::int64_t returned_id(Statement &insert) {
   if (!insert.step())
     throw DatabaseError(DatabaseError::Kind::other, "INSERT returned no id");

@@ -21,8 +21,6 @@ boost::json::value nullable_number(const Statement &stmt, int column);
 void bind_number(Statement &stmt, int index, const boost::json::value &number);
 // Binds a JSON text or null.
 void bind_nullable_text(Statement &stmt, int index, const boost::json::value &text);
-// Binds the text, or null when there is none.
-void bind_optional_text(Statement &stmt, int index, const std::optional<std::string> &text);
 
 // Runs an INSERT … RETURNING id and gives the new row's id.
 std::int64_t returned_id(Statement &insert);

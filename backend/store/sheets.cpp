@@ -42,9 +42,9 @@ bool SheetRepository::update(std::int64_t id, const SheetChange &change) {
       "UPDATE sheets SET name = COALESCE(CAST(? AS TEXT), name), "
       "cells = COALESCE(CAST(? AS TEXT), cells), "
       "template_id = COALESCE(CAST(? AS BIGINT), template_id), updated_at = ? WHERE id = ?");
-  change.name ? stmt.bind(1, *change.name) : stmt.bind(1, nullptr);
-  change.cells ? stmt.bind(2, *change.cells) : stmt.bind(2, nullptr);
-  change.template_id ? stmt.bind(3, *change.template_id) : stmt.bind(3, nullptr);
+  stmt.bind(1, change.name);
+  stmt.bind(2, change.cells);
+  stmt.bind(3, change.template_id);
   stmt.bind(4, change.now).bind(5, id);
   try {
     stmt.run();

@@ -38,12 +38,12 @@ bool StandardRepository::change(std::int64_t id, const StandardChange &change,
       "registry_number = COALESCE(CAST(? AS TEXT), registry_number), "
       "range = COALESCE(CAST(? AS TEXT), range), accuracy = COALESCE(CAST(? AS TEXT), accuracy), "
       "valid_until = COALESCE(CAST(? AS TEXT), valid_until), updated_at = ? WHERE id = ?");
-  bind_optional_text(stmt, 1, change.name);
-  bind_optional_text(stmt, 2, change.protocol_name);
-  bind_optional_text(stmt, 3, change.registry_number);
-  bind_optional_text(stmt, 4, change.range);
-  bind_optional_text(stmt, 5, change.accuracy);
-  bind_optional_text(stmt, 6, change.valid_until);
+  stmt.bind(1, change.name);
+  stmt.bind(2, change.protocol_name);
+  stmt.bind(3, change.registry_number);
+  stmt.bind(4, change.range);
+  stmt.bind(5, change.accuracy);
+  stmt.bind(6, change.valid_until);
   stmt.bind(7, now).bind(8, id).run();
   return db_.changes() > 0;
 }

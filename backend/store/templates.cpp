@@ -29,14 +29,6 @@ TemplateRecord template_row(const Statement &row) {
   return record;
 }
 
-void bind_optional(Statement &stmt, int index, const std::optional<std::int64_t> &id) {
-  id ? stmt.bind(index, *id) : stmt.bind(index, nullptr);
-}
-
-void bind_optional(Statement &stmt, int index, const std::optional<std::string> &text) {
-  text ? stmt.bind(index, *text) : stmt.bind(index, nullptr);
-}
-
 void bind_elements(Statement &stmt, int index, const json::value &elements) {
   elements.is_null() ? stmt.bind(index, nullptr) : stmt.bind(index, json::serialize(elements));
 }
@@ -103,7 +95,7 @@ bool TemplateRepository::group_exists(std::int64_t group_id) {
 json::value TemplateRepository::next_order(std::optional<std::int64_t> group_id) {
   auto stmt = db_.prepare(R"(SELECT COALESCE(MAX("order"), 0) + 1 FROM templates
                              WHERE group_id IS NOT DISTINCT FROM ? AND deleted_at IS NULL)");
-  bind_optional(stmt, 1, group_id);
+  stmt.bind(1, group_id);
   stmt.step();
   return nullable_number(stmt, 0);
 }
@@ -112,9 +104,9 @@ std::int64_t TemplateRepository::create(const NewTemplate &fields, const std::st
   auto stmt = db_.prepare(R"(INSERT INTO templates(name, description, elements, group_id, "order",
                              created_at, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?) RETURNING id)");
   stmt.bind(1, fields.name);
-  bind_optional(stmt, 2, fields.description);
+  stmt.bind(2, fields.description);
   bind_elements(stmt, 3, fields.elements);
-  bind_optional(stmt, 4, fields.group_id);
+  stmt.bind(4, fields.group_id);
   bind_number(stmt, 5, fields.order);
   stmt.bind(6, now).bind(7, now);
   return returned_id(stmt);
@@ -127,7 +119,7 @@ void TemplateRepository::set_name(std::int64_t id, const std::string &name) {
 void TemplateRepository::set_description(std::int64_t id,
                                          const std::optional<std::string> &description) {
   auto stmt = db_.prepare("UPDATE templates SET description = ? WHERE id = ?");
-  bind_optional(stmt, 1, description);
+  stmt.bind(1, description);
   stmt.bind(2, id).run();
 }
 
@@ -139,7 +131,7 @@ void TemplateRepository::set_elements(std::int64_t id, const json::value &elemen
 
 void TemplateRepository::set_group(std::int64_t id, std::optional<std::int64_t> group_id) {
   auto stmt = db_.prepare("UPDATE templates SET group_id = ? WHERE id = ?");
-  bind_optional(stmt, 1, group_id);
+  stmt.bind(1, group_id);
   stmt.bind(2, id).run();
 }
 
@@ -200,8 +192,8 @@ TemplateAttributeValues::by_template(std::optional<std::int64_t> only) {
       "SELECT v.template_id, a.id, a.name, a.is_required, v.value, v.created_at, v.updated_at "
       "FROM template_attributes v JOIN attributes a ON a.id = v.attribute_id "
       "WHERE CAST(? AS BIGINT) IS NULL OR v.template_id = ? ORDER BY a.id");
-  bind_optional(stmt, 1, only);
-  bind_optional(stmt, 2, only);
+  stmt.bind(1, only);
+  stmt.bind(2, only);
   std::map<std::int64_t, std::vector<TemplateAttributeValue>> values;
   while (stmt.step())
     values[stmt.integer(0)].push_back({stmt.integer(1), stmt.text(2), stmt.integer(3) != 0,
