@@ -34,28 +34,12 @@ public:
 
   // Runs `work` on one consistent state of the database.
   template <class F> auto read(F &&work) {
-    Lease lease(*this, Connection::Access::read);
-    if constexpr (std::is_void_v<decltype(work(lease.db()))>) {
-      work(lease.db());
-      lease.finish();
-    } else {
-      auto result = work(lease.db());
-      lease.finish();
-      return result;
-    }
+    return run(Connection::Access::read, std::forward<F>(work));
   }
 
   // Runs `work` in one transaction: all of it is stored, or (on an exception) none of it.
   template <class F> auto write(F &&work) {
-    Lease lease(*this, Connection::Access::write);
-    if constexpr (std::is_void_v<decltype(work(lease.db()))>) {
-      work(lease.db());
-      lease.finish();
-    } else {
-      auto result = work(lease.db());
-      lease.finish();
-      return result;
-    }
+    return run(Connection::Access::write, std::forward<F>(work));
   }
 
   // Changes with every committed write, of this process or of another one on the same database;
@@ -80,6 +64,18 @@ private:
     std::unique_ptr<Connection> connection_;
     bool finished_ = false;
   };
+
+  template <class F> auto run(Connection::Access access, F &&work) {
+    Lease lease(*this, access);
+    if constexpr (std::is_void_v<decltype(work(lease.db()))>) {
+      work(lease.db());
+      lease.finish();
+    } else {
+      auto result = work(lease.db());
+      lease.finish();
+      return result;
+    }
+  }
 
   std::unique_ptr<Connection> take();
   void give_back(std::unique_ptr<Connection> connection);
