@@ -262,8 +262,14 @@ TEST_F(IntegrationTest, AcceptErrorsBackOffInsteadOfSpinning) {
   EXPECT_LT(cpu_seconds(pid) - cpu_before, 0.3);
   ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &before, nullptr), 0);
   clients.clear();
-  HttpClient http(backend.port());
-  EXPECT_EQ(http.send("GET", "/groups/").status, 200);
+  try {
+    HttpClient http(backend.port());
+    EXPECT_EQ(http.send("GET", "/groups/").status, 200);
+  } catch (const std::exception &error) {
+    // A refused connection means the program died or lost its acceptor while out of descriptors.
+    FAIL() << error.what() << "; kalvor-backend " << backend.state() << "; its log:\n"
+           << backend.log();
+  }
   EXPECT_NE(backend.log().find("accept failed: Too many open files; retrying in"),
             std::string::npos)
       << backend.log();

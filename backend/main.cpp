@@ -61,7 +61,8 @@ int set_password_from_stdin(const Options &options) {
 }
 
 // Host names such as "localhost" are accepted as well as addresses.
-std::unique_ptr<HttpServer> listen(asio::io_context &io, const Options &options, Api &api) {
+std::unique_ptr<HttpServer> listen(asio::io_context &io, const Options &options,
+                                   WorkerPool &workers, Api &api) {
   try {
     asio::ip::tcp::resolver resolver(io);
     auto endpoint = resolver
@@ -69,8 +70,11 @@ std::unique_ptr<HttpServer> listen(asio::io_context &io, const Options &options,
                                  asio::ip::tcp::resolver::numeric_service)
                         .begin()
                         ->endpoint();
-    return std::make_unique<HttpServer>(
-        io, endpoint, [&api](const Request &request) { return api.handle(request); });
+    Service service{[&api](const std::string &method, const std::string &path) {
+                      return api.body_limit(method, path);
+                    },
+                    [&api](const Request &request) { return api.handle(request); }};
+    return std::make_unique<HttpServer>(io, endpoint, workers, std::move(service));
   } catch (const boost::system::system_error &error) {
     throw std::runtime_error("cannot listen on " + options.listen_host + ":" +
                              std::to_string(options.listen_port) + ": " + error.code().message());
@@ -101,9 +105,12 @@ int serve(const Options &options) {
     std::cerr << "no soffice found: .xls uploads will be refused\n";
   Api api(store, files, TrustedProxy{options.trusted_proxy});
 
-  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
-  asio::io_context io(static_cast<int>(threads));
-  auto server = listen(io, options, api);
+  // Handlers run on the workers, so reading and writing sockets needs only a few threads.
+  unsigned io_threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+  // Declared before the workers: a job still running when they stop posts its answer to it.
+  asio::io_context io(static_cast<int>(io_threads));
+  WorkerPool workers(WorkerPool::default_worker_count(), options.max_queued_requests);
+  auto server = listen(io, options, workers, api);
   server->start();
   asio::signal_set signals(io, SIGINT, SIGTERM);
   signals.async_wait([&io](const boost::system::error_code &, int) { io.stop(); });
@@ -111,12 +118,14 @@ int serve(const Options &options) {
   auto bound = server->local_endpoint();
   std::cerr << "kalvor-backend listening on " << bound.address().to_string() << ":" << bound.port()
             << " with database " << printable_location(options.db) << "\n";
-  std::vector<std::thread> workers;
-  for (unsigned i = 1; i < threads; ++i)
-    workers.emplace_back([&io] { io.run(); });
-  io.run();
-  for (auto &worker : workers)
-    worker.join();
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < io_threads; ++i)
+    threads.emplace_back([&io] { run_io_thread(io); });
+  run_io_thread(io);
+  for (auto &thread : threads)
+    thread.join();
+  // No more connections are read; the handlers already running finish (a write commits whole).
+  workers.stop();
   return 0;
 }
 

@@ -1,8 +1,8 @@
 #include "options.hpp"
 
-#include <boost/asio/ip/address.hpp>
+#include "common/whole_numbers.hpp"
 
-#include <charconv>
+#include <boost/asio/ip/address.hpp>
 
 namespace kalvor::backend {
 namespace {
@@ -15,14 +15,12 @@ void parse_listen(const std::string &text, Options &options) {
   std::string host = text.substr(0, colon);
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
     host = host.substr(1, host.size() - 2);
-  unsigned port = 0;
-  auto digits = std::string_view(text).substr(colon + 1);
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-  if (error != std::errc() || end != digits.data() + digits.size() || port > 65535 || host.empty())
+  const auto port = common::whole_number(std::string_view(text).substr(colon + 1));
+  if (!port || *port > 65535 || host.empty())
     throw OptionError("--listen expects HOST:PORT with a port from 0 to 65535, got \"" + text +
                       "\"");
   options.listen_host = host;
-  options.listen_port = static_cast<std::uint16_t>(port);
+  options.listen_port = static_cast<std::uint16_t>(*port);
 }
 
 std::string proxy_address(const std::string &text) {
@@ -31,6 +29,15 @@ std::string proxy_address(const std::string &text) {
   if (error)
     throw OptionError("--trusted-proxy expects an IP address, got \"" + text + "\"");
   return text;
+}
+
+// At least one: a pool that may queue nothing would refuse every request.
+std::size_t queue_bound(const std::string &text) {
+  auto bound = common::whole_number(text);
+  if (!bound || *bound < 1 || *bound > 1000000)
+    throw OptionError("--max-queued-requests expects a number from 1 to 1000000, got \"" + text +
+                      "\"");
+  return static_cast<std::size_t>(*bound);
 }
 
 } // namespace
@@ -65,6 +72,8 @@ Options parse_options(const std::vector<std::string> &arguments) {
       options.soffice = value();
     else if (name == "--trusted-proxy")
       options.trusted_proxy = proxy_address(value());
+    else if (name == "--max-queued-requests")
+      options.max_queued_requests = queue_bound(value());
     else
       throw OptionError("unknown argument \"" + name + "\"");
     if (options.db.empty())
@@ -94,6 +103,10 @@ Options:
   --soffice PATH      LibreOffice program for converting .xls uploads (default: soffice on PATH)
   --trusted-proxy IP  the server whose X-Forwarded-For names the client of a login
                       (default: any loopback address)
+  --max-queued-requests N
+                      requests that may wait for a free worker; past them a request is answered
+                      503 with Retry-After at once (default )" +
+         std::to_string(WorkerPool::default_queue_bound) + R"()
   -h, --help          show this text
 
 Environment:

@@ -1,8 +1,10 @@
 #pragma once
 // The command line of kalvor-backend.
 
+#include "http/worker_pool.hpp"
 #include "platform.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -28,6 +30,7 @@ struct Options {
   std::optional<std::string> seed;
   std::optional<std::string> soffice;
   std::optional<std::string> trusted_proxy; // an IP address; none: any loopback peer
+  std::size_t max_queued_requests = WorkerPool::default_queue_bound;
 };
 
 // Takes the arguments after the program name. Throws OptionError with a message for the user.

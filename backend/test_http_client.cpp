@@ -1,5 +1,6 @@
 #include "test_http_client.hpp"
 
+#include "common/ascii.hpp"
 #include "store/store.hpp"
 #include "test_support.hpp"
 
@@ -12,8 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -89,6 +92,21 @@ std::string BackendProcess::log() const {
   return text.str();
 }
 
+std::string BackendProcess::state() const {
+  if (pid_ <= 0)
+    return "stopped";
+  siginfo_t info{};
+  // WNOWAIT keeps an ended process waitable, so that stop() still reaps it.
+  if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    return std::string("unknown: waitid failed: ") + std::strerror(errno);
+  if (info.si_pid == 0)
+    return "running";
+  if (info.si_code == CLD_EXITED)
+    return "exited with status " + std::to_string(info.si_status);
+  return "killed by signal " + std::to_string(info.si_status) + " (" + strsignal(info.si_status) +
+         ")";
+}
+
 int BackendProcess::stop(int signal) {
   int status = 0;
   if (pid_ > 0) {
@@ -136,10 +154,7 @@ HttpAnswer HttpClient::read_answer() {
   HttpAnswer answer;
   answer.status = static_cast<int>(message.result_int());
   for (const auto &field : message) {
-    std::string name(field.name_string());
-    for (auto &c : name)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    answer.headers[name] = std::string(field.value());
+    answer.headers[common::ascii_lower(field.name_string())] = std::string(field.value());
   }
   answer.body = message.body();
   return answer;

@@ -30,6 +30,8 @@ public:
   unsigned short port() const { return port_; }
   pid_t pid() const { return pid_; }
   std::string log() const;
+  // "running", or how the process ended, for a failure's message; leaves the process to stop().
+  std::string state() const;
   // Sends the signal and waits for the process to end; returns its wait status.
   int stop(int signal);
 

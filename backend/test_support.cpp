@@ -3,7 +3,10 @@
 #include "auth/crypto.hpp"
 #include "http/server.hpp"
 
+#ifdef KALVOR_WITH_POSTGRES
 #include "store/postgres/database.hpp"
+#endif
+#include "store/settings.hpp"
 
 #include <unistd.h>
 
@@ -58,15 +61,20 @@ TestDatabase::TestDatabase(const std::filesystem::path &sqlite_file)
   auto server = postgres_server();
   if (!server)
     return;
+#ifdef KALVOR_WITH_POSTGRES
   static std::atomic<int> created{0};
   postgres_name_ = "kalvor_test_" + std::to_string(getpid()) + "_" + std::to_string(++created);
   PostgresConnection(*server).exec("CREATE DATABASE " + postgres_name_);
   location_ = with_database(*server, postgres_name_);
+#else
+  throw std::runtime_error("KALVOR_TEST_POSTGRES_URL is set, but this build has no PostgreSQL");
+#endif
 }
 
 TestDatabase::~TestDatabase() {
   if (postgres_name_.empty())
     return;
+#ifdef KALVOR_WITH_POSTGRES
   try {
     PostgresConnection(*postgres_server())
         .exec("DROP DATABASE " + postgres_name_ + " WITH (FORCE)");
@@ -74,6 +82,7 @@ TestDatabase::~TestDatabase() {
     std::cerr << "could not drop the test database " << postgres_name_ << ": " << error.what()
               << "\n";
   }
+#endif
 }
 
 ApiTest::ApiTest()
@@ -125,9 +134,7 @@ std::string ApiTest::admin_cookie() {
   if (!cookie_.empty())
     return cookie_;
   store_->write([](Database &db) {
-    db.prepare("INSERT OR REPLACE INTO settings(key, value) VALUES('admin_password', ?)")
-        .bind(1, hash_password(test_password, 1000))
-        .run();
+    SettingsRepository(db).replace_admin_password_hash(hash_password(test_password, 1000));
   });
   auto response = call_json("POST", "/auth/login", json::object{{"password", test_password}});
   EXPECT_EQ(response.status, 200) << *response.body;

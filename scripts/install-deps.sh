@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev libssl-dev libgtest-dev libgmock-dev
   libsqlite3-dev sqlite3 libzip-dev libpugixml-dev zlib1g-dev
+  # PostgreSQL: the client library, and a server that the tests start in a temporary folder
+  libpq-dev postgresql
   # front end and browser tests
   nodejs npm chromium
   # independent readers of generated workbooks

@@ -34,6 +34,11 @@ if cmake --preset asan && cmake --build --preset asan; then
   ctest --preset asan -j "$(nproc)" --output-junit "$results/ctest.xml" || true
   [[ -f $results/ctest.xml ]] || broken ctest
 
+  step "backend API tests again, against PostgreSQL"
+  scripts/with-postgres.sh ctest --preset asan -j "$(nproc)" -L api \
+    --output-junit "$results/ctest-postgres.xml" || true
+  [[ -f $results/ctest-postgres.xml ]] || broken ctest-postgres
+
   step "front-end integration tests"
   (cd web && npx vitest run --config vitest.integration.config.ts \
     --reporter=default --reporter=junit --outputFile.junit="$results/web-integration.xml") || true

@@ -4,6 +4,10 @@
 #include "clock.hpp"
 #include "platform.hpp"
 #include "resources/json_input.hpp"
+#include "resources/resources.hpp"
+#include "store/login_attempts.hpp"
+#include "store/sessions.hpp"
+#include "store/settings.hpp"
 
 #include <boost/asio/ip/address.hpp>
 
@@ -14,14 +18,9 @@ namespace json = boost::json;
 namespace {
 
 constexpr auto session_lifetime = std::chrono::hours(24);
-constexpr const char *password_key = "admin_password";
 
 std::optional<std::string> stored_password_hash(Database &db) {
-  auto stmt = db.prepare("SELECT value FROM settings WHERE key = ?");
-  stmt.bind(1, password_key);
-  if (!stmt.step())
-    return std::nullopt;
-  return stmt.text(0);
+  return SettingsRepository(db).admin_password_hash();
 }
 
 std::string session_token(const Request &request) {
@@ -85,12 +84,8 @@ void set_admin_password(Store &store, std::string_view password) {
     throw std::invalid_argument("the administrator password must not be empty");
   std::string hash = hash_password(password);
   store.write([&](Database &db) {
-    db.prepare("INSERT INTO settings(key, value) VALUES(?, ?) "
-               "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
-        .bind(1, password_key)
-        .bind(2, hash)
-        .run();
-    db.exec("DELETE FROM sessions");
+    SettingsRepository(db).replace_admin_password_hash(hash);
+    SessionRepository(db).remove_all();
   });
 }
 
@@ -98,54 +93,46 @@ std::optional<std::string> ensure_admin_password(Store &store,
                                                  const std::optional<std::string> &from_environment,
                                                  const std::filesystem::path &password_file) {
   if (has_admin_password(store))
+    return std::nullopt; // spares the slow hash on every later start
+  const bool generated = !from_environment || from_environment->empty();
+  std::string password = generated ? generated_password() : *from_environment;
+  std::string hash = hash_password(password);
+  // Processes starting together on one database race here: only the one whose password was
+  // stored writes the file. It does so before the commit, so that a file it cannot write leaves
+  // no password behind that nobody knows.
+  bool stored = store.write([&](Database &db) {
+    if (!SettingsRepository(db).add_admin_password_hash(hash))
+      return false;
+    if (generated)
+      platform::write_private_file(password_file, password + "\n");
+    return true;
+  });
+  if (!stored)
     return std::nullopt;
-  if (from_environment && !from_environment->empty()) {
-    set_admin_password(store, *from_environment);
+  if (!generated)
     return "administrator password set from KALVOR_ADMIN_PASSWORD";
-  }
-  std::string password = generated_password();
-  platform::write_private_file(password_file, password + "\n");
-  set_admin_password(store, password);
   return "administrator password generated; it is in " + password_file.string();
 }
 
-void LoginLimiter::forget_older_than_window(std::chrono::steady_clock::time_point now) {
-  auto drop_old = [&](Times &times) {
-    while (!times.empty() && now - times.front() >= window)
-      times.pop_front();
-  };
-  for (auto it = attempts_.begin(); it != attempts_.end();) {
-    drop_old(it->second);
-    it = it->second.empty() ? attempts_.erase(it) : std::next(it);
-  }
-  drop_old(all_attempts_);
+std::optional<std::int64_t> LoginLimiter::try_reserve(const std::string &client,
+                                                      std::chrono::system_clock::time_point now) {
+  using std::chrono::milliseconds;
+  const std::int64_t now_ms =
+      std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count();
+  const std::int64_t window_ms = std::chrono::duration_cast<milliseconds>(window).count();
+  return store_.write([&](Database &db) -> std::optional<std::int64_t> {
+    LoginAttemptRepository attempts(db);
+    attempts.remove_made_until(now_ms - window_ms);
+    if (attempts.count_all() >= max_failures_overall)
+      return std::nullopt;
+    if (attempts.count_of(client) >= max_failures) // keeps the other clients' share
+      return std::nullopt;
+    return attempts.add(client, now_ms);
+  });
 }
 
-bool LoginLimiter::try_reserve(const std::string &client,
-                               std::chrono::steady_clock::time_point now) {
-  std::lock_guard lock(mutex_);
-  forget_older_than_window(now);
-  if (static_cast<int>(all_attempts_.size()) >= max_failures_overall)
-    return false;
-  auto &times = attempts_[client];
-  if (static_cast<int>(times.size()) >= max_failures) // keeps the other clients' share
-    return false;
-  times.push_back(now);
-  all_attempts_.push_back(now);
-  return true;
-}
-
-void LoginLimiter::forgive(const std::string &client) {
-  std::lock_guard lock(mutex_);
-  auto it = attempts_.find(client);
-  if (it == attempts_.end() || it->second.empty())
-    return;
-  it->second.pop_back();
-  if (it->second.empty())
-    attempts_.erase(it);
-  // Times differ by moments at most, so which one of them goes does not matter.
-  if (!all_attempts_.empty())
-    all_attempts_.pop_back();
+void LoginLimiter::forgive(std::int64_t attempt) {
+  store_.write([&](Database &db) { LoginAttemptRepository(db).remove(attempt); });
 }
 
 bool TrustedProxy::is(const std::string &peer) const {
@@ -170,14 +157,8 @@ std::optional<std::string> Auth::session_expiry(const Request &request) {
   if (token.empty())
     return std::nullopt;
   std::string now = now_iso();
-  return store_.read([&](Database &db) -> std::optional<std::string> {
-    auto stmt =
-        db.prepare("SELECT expires_at FROM sessions WHERE token_sha256 = ? AND expires_at > ?");
-    stmt.bind(1, sha256_hex(token)).bind(2, now);
-    if (!stmt.step())
-      return std::nullopt;
-    return stmt.text(0);
-  });
+  return store_.read(
+      [&](Database &db) { return SessionRepository(db).live_expiry(sha256_hex(token), now); });
 }
 
 void Auth::refuse_non_admin() {
@@ -192,23 +173,22 @@ void Auth::require_admin(const Request &request) {
 Response Auth::login(const Request &request) {
   std::string password = required_string(json_body(request), "password");
   std::string client = client_address(request);
-  if (!limiter_.try_reserve(client, std::chrono::steady_clock::now()))
+  auto attempt = limiter_.try_reserve(client, std::chrono::system_clock::now());
+  if (!attempt)
     throw ApiError(429, "Слишком много неудачных попыток входа, повторите через минуту");
-  auto stored = store_.read([](Database &db) { return stored_password_hash(db); });
+  auto stored = store_.read(stored_password_hash);
   if (!stored || !verify_password(password, *stored))
     throw ApiError(401, "Неверный пароль");
-  limiter_.forgive(client);
+  limiter_.forgive(*attempt);
 
   std::string token = to_hex(random_bytes(32));
   std::string token_sha256 = sha256_hex(token);
   auto now = std::chrono::system_clock::now();
   std::string expires_at = iso_time(now + session_lifetime);
   store_.write([&](Database &db) {
-    db.prepare("DELETE FROM sessions WHERE expires_at <= ?").bind(1, iso_time(now)).run();
-    db.prepare("INSERT INTO sessions(token_sha256, expires_at) VALUES(?, ?)")
-        .bind(1, token_sha256)
-        .bind(2, expires_at)
-        .run();
+    SessionRepository sessions(db);
+    sessions.remove_expired(iso_time(now));
+    sessions.add(token_sha256, expires_at);
   });
   auto response =
       json_response(200, json::object{{"session", token_sha256}, {"expires_at", expires_at}});
@@ -219,9 +199,7 @@ Response Auth::login(const Request &request) {
 Response Auth::logout(const Request &request) {
   std::string token = session_token(request);
   if (!token.empty())
-    store_.write([&](Database &db) {
-      db.prepare("DELETE FROM sessions WHERE token_sha256 = ?").bind(1, sha256_hex(token)).run();
-    });
+    store_.write([&](Database &db) { SessionRepository(db).remove(sha256_hex(token)); });
   auto response = json_response(200, json::object{{"success", true}});
   response.headers.emplace_back("Set-Cookie", cookie("", std::chrono::seconds(0)));
   return response;
@@ -234,13 +212,14 @@ Response Auth::session(const Request &request) {
   return json_response(200, answer);
 }
 
-void Auth::add_routes(Router &router) {
+void add_auth_routes(Router &router, Resources &resources) {
+  Auth &auth = resources.auth;
   router.add("POST", "/auth/login",
-             [this](const Request &r, const PathParams &) { return login(r); });
+             [&auth](const Request &r, const PathParams &) { return auth.login(r); });
   router.add("POST", "/auth/logout",
-             [this](const Request &r, const PathParams &) { return logout(r); });
+             [&auth](const Request &r, const PathParams &) { return auth.logout(r); });
   router.add("GET", "/auth/session",
-             [this](const Request &r, const PathParams &) { return session(r); });
+             [&auth](const Request &r, const PathParams &) { return auth.session(r); });
 }
 
 } // namespace kalvor::backend

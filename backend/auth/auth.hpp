@@ -7,10 +7,8 @@
 #include "store/store.hpp"
 
 #include <chrono>
-#include <deque>
+#include <cstdint>
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -28,28 +26,27 @@ std::optional<std::string> ensure_admin_password(Store &store,
                                                  const std::optional<std::string> &from_environment,
                                                  const std::filesystem::path &password_file);
 
-// Counts failed logins over the last minute per client address and across all clients. The
-// overall bound holds whatever addresses a client claims or owns: past it, logins wait for
-// everyone, while sessions already open keep working.
+// Counts failed logins over the last minute per client address and across all clients, in the
+// database, so that the limits hold for all processes sharing it. The overall bound holds whatever
+// addresses a client claims or owns: past it, logins wait for everyone, while sessions already
+// open keep working.
 class LoginLimiter {
 public:
   static constexpr int max_failures = 10;
   static constexpr int max_failures_overall = 100;
   static constexpr std::chrono::seconds window{60};
 
-  // Reserves an attempt, or returns false when the client or all clients together have used up
-  // their attempts. A reserved attempt counts as a failure until forgive() takes it back, so
-  // parallel guesses are counted too.
-  bool try_reserve(const std::string &client, std::chrono::steady_clock::time_point now);
-  void forgive(const std::string &client);
+  explicit LoginLimiter(Store &store) : store_(store) {}
+
+  // Reserves an attempt and returns its id, or nothing when the client or all clients together
+  // have used up their attempts. A reserved attempt counts as a failure until forgive() takes it
+  // back, so parallel guesses are counted too. `now` is the wall clock, which all processes share.
+  std::optional<std::int64_t> try_reserve(const std::string &client,
+                                          std::chrono::system_clock::time_point now);
+  void forgive(std::int64_t attempt);
 
 private:
-  using Times = std::deque<std::chrono::steady_clock::time_point>;
-  void forget_older_than_window(std::chrono::steady_clock::time_point now);
-
-  std::mutex mutex_;
-  std::map<std::string, Times> attempts_;
-  Times all_attempts_;
+  Store &store_;
 };
 
 // The server whose X-Forwarded-For names the client; without an address, any loopback peer.
@@ -60,7 +57,8 @@ struct TrustedProxy {
 
 class Auth {
 public:
-  explicit Auth(Store &store, TrustedProxy proxy = {}) : store_(store), proxy_(std::move(proxy)) {}
+  explicit Auth(Store &store, TrustedProxy proxy = {})
+      : store_(store), proxy_(std::move(proxy)), limiter_(store) {}
 
   bool is_admin(const Request &request) { return session_expiry(request).has_value(); }
   // Throws ApiError(403) unless the request carries a live administrator session.
@@ -69,20 +67,22 @@ public:
   // The session's expiry time, when the request carries a live one.
   std::optional<std::string> session_expiry(const Request &request);
 
-  void add_routes(Router &router);
+  Response login(const Request &request);
+  Response logout(const Request &request);
+  Response session(const Request &request);
 
   // The client a login is counted for: the peer, or, behind our own server, the address that
   // server appended to X-Forwarded-For.
   std::string client_address(const Request &request) const;
 
 private:
-  Response login(const Request &request);
-  Response logout(const Request &request);
-  Response session(const Request &request);
-
   Store &store_;
   TrustedProxy proxy_;
   LoginLimiter limiter_;
 };
+
+struct Resources;
+// Login, logout and the session's state, for the Auth of `resources`.
+void add_auth_routes(Router &router, Resources &resources);
 
 } // namespace kalvor::backend

@@ -2,8 +2,14 @@
 
 #include "auth/auth.hpp"
 #include "auth/crypto.hpp"
+#include "store/sessions.hpp"
+#include "store/settings.hpp"
 
 #include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace kalvor::backend::testing {
 namespace {
@@ -12,8 +18,8 @@ namespace json = boost::json;
 
 class AuthTest : public ApiTest {
 protected:
-  Response login(const std::string &password, const std::string &peer = "127.0.0.1",
-                 const std::string &forwarded_for = "") {
+  static Request login_request(const std::string &password, const std::string &peer = "127.0.0.1",
+                               const std::string &forwarded_for = "") {
     Request request;
     request.method = "POST";
     request.path = "/auth/login";
@@ -22,7 +28,19 @@ protected:
       request.headers["x-forwarded-for"] = forwarded_for;
     request.body = json::serialize(json::object{{"password", password}});
     request.peer = peer;
-    return api_->handle(request);
+    return request;
+  }
+  Response login(const std::string &password, const std::string &peer = "127.0.0.1",
+                 const std::string &forwarded_for = "") {
+    return api_->handle(login_request(password, peer, forwarded_for));
+  }
+  static Request with_cookie(const char *method, const char *path, const std::string &cookie) {
+    Request request;
+    request.method = method;
+    request.path = path;
+    request.headers = {{"cookie", cookie}};
+    request.peer = "127.0.0.1";
+    return request;
   }
   static std::string set_cookie(const Response &response) {
     for (const auto &[name, value] : response.headers)
@@ -100,14 +118,59 @@ TEST_F(AuthTest, OnlyTheTrustedProxyNamesTheClient) {
   }
 }
 
-TEST(LoginLimiterTest, AttemptsExpireAfterTheWindow) {
-  LoginLimiter limiter;
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < LoginLimiter::max_failures; ++i)
-    ASSERT_TRUE(limiter.try_reserve("a", start));
+TEST_F(AuthTest, AttemptsExpireAfterTheWindowOrWhenForgiven) {
+  LoginLimiter limiter(*store_);
+  auto start = std::chrono::system_clock::now();
+  std::vector<std::int64_t> attempts;
+  for (int i = 0; i < LoginLimiter::max_failures; ++i) {
+    auto attempt = limiter.try_reserve("a", start);
+    ASSERT_TRUE(attempt);
+    attempts.push_back(*attempt);
+  }
   EXPECT_FALSE(limiter.try_reserve("a", start + std::chrono::seconds(59)));
   EXPECT_TRUE(limiter.try_reserve("b", start));
+
+  limiter.forgive(attempts.back());
+  EXPECT_TRUE(limiter.try_reserve("a", start + std::chrono::seconds(1)));
+  EXPECT_FALSE(limiter.try_reserve("a", start + std::chrono::seconds(1)));
+  // The attempt made a second later still counts when the first ones have expired.
   EXPECT_TRUE(limiter.try_reserve("a", start + LoginLimiter::window));
+  for (int i = 2; i < LoginLimiter::max_failures; ++i)
+    ASSERT_TRUE(limiter.try_reserve("a", start + LoginLimiter::window));
+  EXPECT_FALSE(limiter.try_reserve("a", start + LoginLimiter::window));
+}
+
+// A reservation counts and stores in one write, so guesses sent together cannot slip past.
+TEST_F(AuthTest, ParallelGuessesAreCountedToo) {
+  admin_cookie();
+  std::atomic<int> refused{0};
+  std::vector<std::thread> guessers;
+  for (int thread = 0; thread < 4; ++thread)
+    guessers.emplace_back([&] {
+      for (int i = 0; i < LoginLimiter::max_failures; ++i)
+        refused += api_->handle(login_request("wrong", "192.0.2.3")).status == 429;
+    });
+  for (auto &guesser : guessers)
+    guesser.join();
+  EXPECT_EQ(refused, 3 * LoginLimiter::max_failures);
+}
+
+// Several processes share the database: a second Store and Api on it stand for another one.
+TEST_F(AuthTest, LimitsAndSessionsHoldAcrossProcesses) {
+  std::string cookie = admin_cookie();
+  Store other_store(database_.location());
+  Api other(other_store, FileSettings{});
+  for (int i = 0; i < LoginLimiter::max_failures; ++i)
+    ASSERT_EQ((i % 2 ? *api_ : other).handle(login_request("wrong", "192.0.2.9")).status, 401);
+  EXPECT_EQ(api_->handle(login_request(test_password, "192.0.2.9")).status, 429);
+  EXPECT_EQ(other.handle(login_request(test_password, "192.0.2.9")).status, 429);
+
+  auto admin_in = [&](Api &api) {
+    return body_of(api.handle(with_cookie("GET", "/auth/session", cookie))).at("admin");
+  };
+  EXPECT_EQ(admin_in(other), true);
+  ASSERT_EQ(other.handle(with_cookie("POST", "/auth/logout", cookie)).status, 200);
+  EXPECT_EQ(admin_in(*api_), false);
 }
 
 TEST_F(AuthTest, ProtectedWritesAnswer403AndOpenWritesStayOpen) {
@@ -145,10 +208,16 @@ TEST_F(AuthTest, ProtectedWritesAnswer403AndOpenWritesStayOpen) {
     EXPECT_EQ(call("POST", path, body).status, 201) << path;
 }
 
+std::string stored_password_hash(Store &store) {
+  return store.read([](Database &db) { return SettingsRepository(db).admin_password_hash(); })
+      .value_or("");
+}
+
 TEST(AdminPasswordTest, StoredAsASlowHashAndGeneratedIntoAPrivateFile) {
   auto dir = make_temp_dir();
   {
-    Store store((dir / "kalvor.db").string());
+    TestDatabase database(dir / "kalvor.db");
+    Store store(database);
     auto note = ensure_admin_password(store, std::nullopt, dir / "admin-password.txt");
     ASSERT_TRUE(note);
     std::string password = read_binary(dir / "admin-password.txt");
@@ -159,17 +228,54 @@ TEST(AdminPasswordTest, StoredAsASlowHashAndGeneratedIntoAPrivateFile) {
     ASSERT_EQ(stat((dir / "admin-password.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    auto stored = store.read([](Database &db) {
-      auto stmt = db.prepare("SELECT value FROM settings WHERE key = 'admin_password'");
-      stmt.step();
-      return stmt.text(0);
-    });
+    auto stored = stored_password_hash(store);
     EXPECT_EQ(stored.rfind("pbkdf2-sha256$600000$", 0), 0u) << stored;
     EXPECT_EQ(stored.find(password), std::string::npos);
     EXPECT_TRUE(verify_password(password, stored));
     EXPECT_FALSE(verify_password(password + " ", stored));
     // A database that already has a password keeps it.
     EXPECT_FALSE(ensure_admin_password(store, "other", dir / "admin-password.txt"));
+    EXPECT_EQ(stored_password_hash(store), stored);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Processes starting together on a new database: one password wins, and the file holds it.
+TEST(AdminPasswordTest, OfProcessesStartingTogetherOneSetsThePassword) {
+  auto dir = make_temp_dir();
+  {
+    TestDatabase database(dir / "kalvor.db");
+    Store first(database), second(database);
+    std::optional<std::string> notes[2];
+    std::thread other(
+        [&] { notes[1] = ensure_admin_password(second, std::nullopt, dir / "b.txt"); });
+    notes[0] = ensure_admin_password(first, std::nullopt, dir / "a.txt");
+    other.join();
+    ASSERT_NE(notes[0].has_value(), notes[1].has_value());
+    auto winner = dir / (notes[0] ? "a.txt" : "b.txt");
+    EXPECT_FALSE(std::filesystem::exists(dir / (notes[0] ? "b.txt" : "a.txt")));
+    std::string password = read_binary(winner);
+    password.pop_back();
+    EXPECT_TRUE(verify_password(password, stored_password_hash(first)));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AdminPasswordTest, ChangingThePasswordEndsEverySession) {
+  auto dir = make_temp_dir();
+  {
+    TestDatabase database(dir / "kalvor.db");
+    Store store(database);
+    set_admin_password(store, "first");
+    store.write([](Database &db) {
+      SessionRepository(db).add(std::string(64, 'a'), "9999-12-31T00:00:00.000Z");
+    });
+    set_admin_password(store, "second");
+    EXPECT_TRUE(verify_password("second", stored_password_hash(store)));
+    auto live = store.read([](Database &db) {
+      return SessionRepository(db).live_expiry(std::string(64, 'a'), "2000-01-01T00:00:00.000Z");
+    });
+    EXPECT_FALSE(live);
   }
   std::filesystem::remove_all(dir);
 }

@@ -1,5 +1,7 @@
 #include "auth/crypto.hpp"
 
+#include "common/hex.hpp"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -31,11 +33,10 @@ std::optional<std::string> from_hex(std::string_view hex) {
     return std::nullopt;
   std::string out;
   for (std::size_t i = 0; i < hex.size(); i += 2) {
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-    if (error != std::errc() || end != hex.data() + i + 2)
+    const int byte = common::hex_byte_value(hex[i], hex[i + 1]);
+    if (byte < 0)
       return std::nullopt;
-    out.push_back(static_cast<char>(value));
+    out.push_back(static_cast<char>(byte));
   }
   return out;
 }

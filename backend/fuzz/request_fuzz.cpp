@@ -10,6 +10,7 @@
 #include "http/server.hpp"
 #include "http/types.hpp"
 #include "resources/api.hpp"
+#include "store/sessions.hpp"
 #include "store/store.hpp"
 
 #include <boost/json.hpp>
@@ -73,10 +74,7 @@ Api &api() {
   // An administrator session, so that access checks do not hide the handlers behind them.
   static bool session = [] {
     store.write([](Database &db) {
-      db.prepare(
-            "INSERT INTO sessions(token_sha256, expires_at) VALUES(?, '9999-12-31T00:00:00.000Z')")
-          .bind(1, sha256_hex(session_token))
-          .run();
+      SessionRepository(db).add(sha256_hex(session_token), "9999-12-31T00:00:00.000Z");
     });
     return true;
   }();

@@ -1,9 +1,9 @@
 #include "http/multipart.hpp"
 
+#include "common/ascii.hpp"
 #include "http/types.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <optional>
 
@@ -11,13 +11,6 @@ namespace kalvor::backend {
 namespace {
 
 constexpr const char *broken = "Некорректное тело multipart/form-data";
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -34,7 +27,7 @@ std::map<std::string, std::string> header_parameters(std::string_view header) {
   std::size_t i = header.find(';');
   while (i != std::string_view::npos) {
     auto name_end = std::min(header.find_first_of("=;", i + 1), header.size());
-    std::string name = lower(trim(header.substr(i + 1, name_end - i - 1)));
+    std::string name = common::ascii_lower(trim(header.substr(i + 1, name_end - i - 1)));
     std::string value;
     i = name_end;
     if (i < header.size() && header[i] == '=') {
@@ -86,11 +79,11 @@ FormPart parse_part(std::string_view part) {
     auto colon = line.find(':');
     if (colon == std::string_view::npos)
       throw ApiError(400, broken);
-    std::string name = lower(trim(line.substr(0, colon)));
+    std::string name = common::ascii_lower(trim(line.substr(0, colon)));
     std::string_view value = trim(line.substr(colon + 1));
     if (name == "content-disposition") {
       auto field_name = header_parameter(value, "name");
-      if (lower(value.substr(0, value.find(';'))) != "form-data" || !field_name)
+      if (common::ascii_lower(value.substr(0, value.find(';'))) != "form-data" || !field_name)
         throw ApiError(400, broken);
       has_disposition = true;
       result.name = *field_name;
@@ -107,7 +100,8 @@ FormPart parse_part(std::string_view part) {
 } // namespace
 
 std::vector<FormPart> parse_multipart(std::string_view content_type, std::string_view body) {
-  if (lower(trim(content_type.substr(0, content_type.find(';')))) != "multipart/form-data")
+  if (common::ascii_lower(trim(content_type.substr(0, content_type.find(';')))) !=
+      "multipart/form-data")
     throw ApiError(415, "Файл нужно отправить как multipart/form-data");
   auto boundary = header_parameter(content_type, "boundary");
   if (!boundary || boundary->empty() || boundary->size() > 200)

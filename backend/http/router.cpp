@@ -53,8 +53,17 @@ std::vector<std::string> path_segments(const std::string &path) {
   return segments;
 }
 
-void Router::add(const std::string &method, const std::string &pattern, Handler handler) {
-  routes_.push_back({method, path_segments(pattern), std::move(handler)});
+void Router::add(const std::string &method, const std::string &pattern, Handler handler,
+                 std::size_t body_limit) {
+  routes_.push_back({method, path_segments(pattern), std::move(handler), body_limit});
+}
+
+std::size_t Router::body_limit(const std::string &method, const std::string &path) const {
+  auto segments = path_segments(path);
+  for (const auto &route : routes_)
+    if (route.method == method && match(route.segments, segments))
+      return route.body_limit;
+  return json_body_limit;
 }
 
 Response Router::dispatch(const Request &request) const {

@@ -1,9 +1,13 @@
 #include "http/server.hpp"
 
 #include "clock.hpp"
+#include "common/ascii.hpp"
+#include "common/percent_escapes.hpp"
 #include "memory.hpp"
 #include "platform.hpp"
 
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
@@ -28,32 +32,6 @@ constexpr auto idle_timeout = std::chrono::seconds(60);
 constexpr std::size_t header_limit = 64 * 1024;
 constexpr auto drain_timeout = std::chrono::seconds(5);
 constexpr std::size_t drain_limit = 64u << 20;
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      out.push_back(' ');
-    } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-               hex_value(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
 
 constexpr std::string_view continue_answer = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr auto first_accept_delay = std::chrono::milliseconds(5);
@@ -84,31 +62,44 @@ bool expects_continue(const http::request_parser<http::string_body>::value_type 
   return beast::iequals(expect, "100-continue");
 }
 
-void log_request(const Request &request, int status, std::chrono::steady_clock::duration took) {
+void log_request(const std::string &method, const std::string &path, int status,
+                 std::chrono::steady_clock::duration took) {
   double millis = std::chrono::duration<double, std::milli>(took).count();
   char line[1024];
-  std::snprintf(line, sizeof line, "%s %.16s %.400s %d %.1fms\n", now_iso().c_str(),
-                request.method.c_str(), request.path.c_str(), status, millis);
+  std::snprintf(line, sizeof line, "%s %.16s %.400s %d %.1fms\n", now_iso().c_str(), method.c_str(),
+                path.c_str(), status, millis);
   // One write per line keeps lines of parallel requests whole.
   std::fputs(line, stderr);
 }
 
+// How the answer to a request goes back once a worker has made it.
+struct Reply {
+  unsigned version = 11;
+  bool keep_alive = false;
+  bool large_body = false; // its memory is given back to the system after the handler
+};
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
-  Session(tcp::socket socket, std::shared_ptr<const RequestHandler> handler, BodyLimits limits)
-      : stream_(std::move(socket)), handler_(std::move(handler)), limits_(limits) {
+  Session(tcp::socket socket, WorkerPool &workers, std::shared_ptr<const Service> service)
+      : stream_(std::move(socket)), workers_(workers), service_(std::move(service)) {
     beast::error_code error;
     auto remote = stream_.socket().remote_endpoint(error);
     peer_ = error ? std::string() : remote.address().to_string();
   }
 
-  void start() { read_header(); }
+  // The accepting thread is not the session's strand; everything from here on runs on it.
+  void start() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_header(); });
+  }
 
 private:
   void read_header() {
     parser_.emplace();
     parser_->header_limit(header_limit);
-    parser_->body_limit(std::max(limits_.json, limits_.upload));
+    // The parser would hold a Content-Length against its own default before on_header sets the
+    // route's limit; no body is read until then.
+    parser_->body_limit(boost::none);
     stream_.expires_after(idle_timeout);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code error, std::size_t) {
@@ -123,9 +114,8 @@ private:
     if (has_unsupported_transfer_coding(header))
       return send_error(501, "Кодирование передачи не поддерживается: допускается только chunked");
     std::string_view target(header.target().data(), header.target().size());
-    std::size_t limit = target.substr(0, target.find('?')).starts_with("/files/upload")
-                            ? limits_.upload
-                            : limits_.json;
+    std::size_t limit = service_->body_limit(std::string(header.method_string()),
+                                             std::string(target.substr(0, target.find('?'))));
     if (header.has_content_length() && parser_->content_length().value_or(0) > limit)
       return answer_too_large();
     parser_->body_limit(limit);
@@ -161,10 +151,9 @@ private:
   void answer_too_large() { send_error(413, "Тело запроса больше допустимого размера"); }
 
   void send_error(int status, const std::string &message) {
-    Request request;
-    request.method = parser_ ? std::string(parser_->get().method_string()) : "-";
-    request.path = parser_ ? std::string(parser_->get().target()) : "-";
-    log_request(request, status, {});
+    std::string method = parser_ ? std::string(parser_->get().method_string()) : "-";
+    std::string path = parser_ ? std::string(parser_->get().target()) : "-";
+    log_request(method, path, status, {});
     send(error_response(status, message), 11, false);
   }
 
@@ -172,19 +161,54 @@ private:
     if (error)
       return fail_read(error);
     auto message = parser_->release();
-    bool large = message.body().size() >= large_body_bytes;
-    Response response = handle(to_request(message));
-    if (large)
+    Reply reply{message.version(), message.keep_alive(), message.body().size() >= large_body_bytes};
+    Request request = to_request(message);
+    std::string method = request.method;
+    std::string path = request.path;
+    bool queued =
+        workers_.try_post([self = shared_from_this(), request = std::move(request),
+                           reply]() mutable { self->handle_on_worker(std::move(request), reply); });
+    if (!queued)
+      answer_overloaded(method, path, reply);
+  }
+
+  // The request was read whole, so the connection stays usable for the client's next try.
+  void answer_overloaded(const std::string &method, const std::string &path, Reply reply) {
+    auto response =
+        error_response(503, "Сервер перегружен: повторите запрос через несколько секунд");
+    response.headers.emplace_back("Retry-After", "1");
+    log_request(method, path, response.status, {});
+    send(std::move(response), reply.version, reply.keep_alive);
+  }
+
+  void handle_on_worker(Request request, Reply reply) {
+    Response response = handle(std::move(request));
+    if (reply.large_body)
       release_free_memory();
-    send(std::move(response), message.version(), message.keep_alive());
+    asio::post(stream_.get_executor(),
+               [self = shared_from_this(), response = std::move(response), reply]() mutable {
+                 self->send(std::move(response), reply.version, reply.keep_alive);
+               });
   }
 
   // Takes the request so that its body is gone before the memory it used is given back.
   Response handle(Request request) const {
     auto started = std::chrono::steady_clock::now();
-    Response response = (*handler_)(request);
-    log_request(request, response.status, std::chrono::steady_clock::now() - started);
+    Response response = answer_of(request);
+    log_request(request.method, request.path, response.status,
+                std::chrono::steady_clock::now() - started);
     return response;
+  }
+
+  // The service turns its own failures into answers; whatever still escapes must not leave the
+  // client waiting for an answer that never comes.
+  Response answer_of(const Request &request) const {
+    try {
+      return service_->handle(request);
+    } catch (...) {
+      log_current_exception(("the handler of " + request.method + " " + request.path).c_str());
+      return error_response(500, "Внутренняя ошибка сервера");
+    }
   }
 
   Request to_request(http::request<http::string_body> &message) const {
@@ -196,9 +220,7 @@ private:
     if (question != std::string_view::npos)
       request.query = parse_query(target.substr(question + 1));
     for (const auto &header : message) {
-      std::string name(header.name_string());
-      for (auto &c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::string name = common::ascii_lower(header.name_string());
       auto [it, inserted] = request.headers.emplace(name, std::string(header.value()));
       if (!inserted)
         it->second += ", " + std::string(header.value());
@@ -218,6 +240,8 @@ private:
     response_->body() = http::span_body<const char>::value_type(body_->data(), body_->size());
     response_->keep_alive(keep_alive);
     response_->prepare_payload();
+    // The handler may have taken longer than the time left from reading the request.
+    stream_.expires_after(idle_timeout);
     http::async_write(
         stream_, *response_,
         [self = shared_from_this(), keep_alive](beast::error_code error, std::size_t) {
@@ -247,8 +271,8 @@ private:
 
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
-  std::shared_ptr<const RequestHandler> handler_;
-  BodyLimits limits_;
+  WorkerPool &workers_;
+  std::shared_ptr<const Service> service_;
   std::string peer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<const std::string> body_; // kept alive while the answer is written
@@ -268,18 +292,19 @@ std::map<std::string, std::string> parse_query(std::string_view query) {
     if (pair.empty())
       continue;
     auto equals = pair.find('=');
-    std::string name = percent_decoded(pair.substr(0, equals));
-    std::string value =
-        equals == std::string_view::npos ? std::string() : percent_decoded(pair.substr(equals + 1));
+    std::string name = common::query_component_decoded(pair.substr(0, equals));
+    std::string value = equals == std::string_view::npos
+                            ? std::string()
+                            : common::query_component_decoded(pair.substr(equals + 1));
     parameters.emplace(std::move(name), std::move(value));
   }
   return parameters;
 }
 
-HttpServer::HttpServer(asio::io_context &io, const tcp::endpoint &endpoint, RequestHandler handler,
-                       BodyLimits limits)
-    : io_(io), acceptor_(io), accept_pause_(io),
-      handler_(std::make_shared<const RequestHandler>(std::move(handler))), limits_(limits) {
+HttpServer::HttpServer(asio::io_context &io, const tcp::endpoint &endpoint, WorkerPool &workers,
+                       Service service)
+    : io_(io), acceptor_(io), accept_pause_(io), workers_(workers),
+      service_(std::make_shared<const Service>(std::move(service))) {
   acceptor_.open(endpoint.protocol());
   platform::allow_port_rebinding(acceptor_);
   acceptor_.bind(endpoint);
@@ -298,9 +323,18 @@ void HttpServer::accept() {
                            if (error)
                              return retry_accept(error);
                            accept_delay_ = std::chrono::milliseconds(0);
-                           std::make_shared<Session>(std::move(socket), handler_, limits_)->start();
+                           start_session(std::move(socket));
                            accept();
                          });
+}
+
+// Whatever goes wrong with one connection, the acceptor must be armed again for the next.
+void HttpServer::start_session(tcp::socket socket) {
+  try {
+    std::make_shared<Session>(std::move(socket), workers_, service_)->start();
+  } catch (...) {
+    log_current_exception("starting a connection");
+  }
 }
 
 // Usually out of descriptors: waits for connections to end rather than spin on the error.
@@ -315,6 +349,17 @@ void HttpServer::retry_accept(beast::error_code error) {
     if (error != asio::error::operation_aborted)
       accept();
   });
+}
+
+void run_io_thread(asio::io_context &io) {
+  for (;;) {
+    try {
+      io.run();
+      return;
+    } catch (...) {
+      log_current_exception("an I/O thread");
+    }
+  }
 }
 
 } // namespace kalvor::backend

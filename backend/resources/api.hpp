@@ -1,11 +1,11 @@
 #pragma once
 // Every resource of the service behind one entry point that takes a request and gives an answer.
 
-#include "auth/auth.hpp"
 #include "http/router.hpp"
-#include "resources/files.hpp"
-#include "resources/templates.hpp"
-#include "store/store.hpp"
+#include "resources/resources.hpp"
+
+#include <cstddef>
+#include <string>
 
 namespace kalvor::backend {
 
@@ -16,10 +16,13 @@ public:
   Api &operator=(const Api &) = delete;
 
   Response handle(const Request &request) const { return router_.dispatch(request); }
+  std::size_t body_limit(const std::string &method, const std::string &path) const {
+    return router_.body_limit(method, path);
+  }
 
 private:
   Auth auth_;
-  Templates templates_;
+  Resources resources_;
   Router router_;
 };
 

@@ -2,15 +2,13 @@
 // Attribute definitions that describe templates ("Тип прибора", ...). Anyone may list and create
 // them; changing or deleting one is for the administrator.
 
-#include "auth/auth.hpp"
-#include "http/router.hpp"
-#include "store/store.hpp"
+#include "resources/resources.hpp"
 
 #include <boost/json.hpp>
 
 namespace kalvor::backend {
 
-void add_attribute_routes(Router &router, Store &store, Auth &auth);
+void add_attribute_routes(Router &router, Resources &resources);
 
 // Validates a definition {name, is_required?} and stores it; used by the API and the seed.
 std::int64_t insert_attribute(Database &db, const boost::json::object &definition);

@@ -1,10 +1,11 @@
 #include "resources/files.hpp"
 
 #include "clock.hpp"
+#include "common/whole_numbers.hpp"
 #include "http/multipart.hpp"
 #include "resources/json_input.hpp"
 #include "resources/templates.hpp"
-#include "store/records.hpp"
+#include "store/files.hpp"
 
 #include <xlsx.hpp>
 
@@ -17,6 +18,8 @@ namespace {
 constexpr auto conversion_time_limit = std::chrono::seconds(60);
 constexpr const char *file_not_found = "Файл не найден";
 constexpr std::size_t max_file_size = 25u << 20;
+// The upload's body: the file with room for the multipart framing around it.
+constexpr std::size_t upload_body_limit = max_file_size + (64u << 10);
 
 struct Upload {
   std::string name;
@@ -25,7 +28,7 @@ struct Upload {
 
 std::int64_t template_parameter(const Request &request) {
   auto it = request.query.find("template_id");
-  auto id = it == request.query.end() ? std::nullopt : path_id(it->second);
+  auto id = it == request.query.end() ? std::nullopt : common::record_id(it->second);
   if (!id)
     throw ApiError(400, "Параметр \"template_id\": ожидается идентификатор шаблона");
   return *id;
@@ -69,89 +72,75 @@ Response upload(Store &store, const Request &request, const FileSettings &settin
   store.read([&](Database &db) { require_live_template(db, template_id); });
   Upload file = as_xlsx(file_part(request), settings);
   json::object cells = cells_json(xlsx::read_template(file.content));
+  std::string cells_text = json::serialize(cells);
   std::string now = now_iso();
   auto id = store.write([&](Database &db) {
     require_live_template(db, template_id);
-    return returned_id(
-        db.prepare(
-              "INSERT INTO files(template_id, name, content, size, cells, created_at, updated_at) "
-              "VALUES(?, ?, ?, ?, ?, ?, ?) RETURNING id")
-            .bind(1, template_id)
-            .bind(2, file.name)
-            .bind_blob(3, file.content)
-            .bind(4, static_cast<std::int64_t>(file.content.size()))
-            .bind(5, json::serialize(cells))
-            .bind(6, now)
-            .bind(7, now));
+    return FileRepository(db).create({.template_id = template_id,
+                                      .name = file.name,
+                                      .content = file.content,
+                                      .cells = cells_text,
+                                      .now = now});
   });
   return json_response(
       201,
       json::object{{"file_id", id_text(id)}, {"name", file.name}, {"cells", std::move(cells)}});
 }
 
-constexpr const char *record_columns =
-    "f.id, f.name, f.template_id, f.created_at, f.updated_at, f.deleted_at, f.size";
-
-json::object file_record(const Statement &row) {
-  return {{"id", id_text(row.integer(0))},
-          {"name", row.text(1)},
-          {"template_id", id_text(row.integer(2))},
-          {"created_at", row.text(3)},
-          {"updated_at", row.text(4)},
-          {"deleted_at", nullable_text(row, 5)},
-          {"size", row.integer(6)}};
+json::object file_json(const FileRecord &file) {
+  return {{"id", id_text(file.id)},
+          {"name", file.name},
+          {"template_id", id_text(file.template_id)},
+          {"created_at", file.created_at},
+          {"updated_at", file.updated_at},
+          {"deleted_at", file.deleted_at ? json::value(*file.deleted_at) : json::value(nullptr)},
+          {"size", file.size}};
 }
 
-// Files of deleted templates leave the list with their template. Newest first: the browser takes
-// the first of the files with the latest time, which is then the one a copy of the template takes.
+// Files of deleted templates leave the list with their template.
 Response list(Store &store) {
-  return store.read([](Database &db) {
-    json::array files;
-    auto stmt = db.prepare(std::string("SELECT ") + record_columns +
-                           " FROM files f JOIN templates t ON t.id = f.template_id "
-                           "WHERE t.deleted_at IS NULL ORDER BY f.updated_at DESC, f.id DESC");
-    while (stmt.step())
-      files.push_back(file_record(stmt));
-    return json_response(200, json::object{{"files", std::move(files)}});
-  });
+  auto files = store.read([](Database &db) { return FileRepository(db).list_of_live_templates(); });
+  json::array listed;
+  listed.reserve(files.size());
+  for (const auto &file : files)
+    listed.push_back(file_json(file));
+  return json_response(200, json::object{{"files", std::move(listed)}});
 }
 
 Response get(Store &store, const std::string &segment) {
-  auto id = path_id(segment);
+  auto id = common::record_id(segment);
   if (!id)
     throw ApiError(404, file_not_found);
-  return store.read([&](Database &db) {
-    auto stmt = db.prepare(std::string("SELECT ") + record_columns +
-                           ", f.cells FROM files f WHERE f.id = ?");
-    stmt.bind(1, *id);
-    if (!stmt.step())
-      throw ApiError(404, file_not_found);
-    json::object file = file_record(stmt);
-    file["cells"] = json_column(stmt, 7);
-    return json_response(200, json::object{{"file", std::move(file)}});
-  });
+  auto found = store.read([&](Database &db) { return FileRepository(db).find(*id); });
+  if (!found)
+    throw ApiError(404, file_not_found);
+  json::object file = file_json(found->file);
+  file["cells"] = std::move(found->cells);
+  return json_response(200, json::object{{"file", std::move(file)}});
 }
 
 } // namespace
 
 std::string template_file_content(Database &db, std::int64_t file_id, std::int64_t template_id) {
-  auto stmt =
-      db.prepare("SELECT template_id, content FROM files WHERE id = ? AND deleted_at IS NULL");
-  stmt.bind(1, file_id);
-  if (!stmt.step())
+  auto file = FileRepository(db).content(file_id);
+  if (!file)
     throw ApiError(404, file_not_found);
-  if (stmt.integer(0) != template_id)
+  if (file->template_id != template_id)
     throw ApiError(400,
                    "Файл " + id_text(file_id) + " не относится к шаблону " + id_text(template_id));
-  return stmt.blob(1);
+  return std::move(file->content);
 }
 
-void add_file_routes(Router &router, Store &store, Auth &auth, FileSettings settings) {
-  router.add("POST", "/files/upload",
-             [&store, &auth, settings](const Request &r, const PathParams &) {
-               auth.require_admin(r);
-               return upload(store, r, settings);
-             });
+void add_file_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
+  router.add(
+      "POST", "/files/upload",
+      [&store, &auth = resources.auth, &settings = resources.files](const Request &r,
+                                                                    const PathParams &) {
+        auth.require_admin(r);
+        return upload(store, r, settings);
+      },
+      upload_body_limit);
   router.add("GET", "/files",
              [&store](const Request &, const PathParams &) { return list(store); });
   router.add("GET", "/files/{}",

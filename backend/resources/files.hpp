@@ -2,19 +2,13 @@
 // A template's Excel files: the uploaded workbook (always kept as .xlsx) and its first sheet's
 // cells. Uploading needs an administrator session.
 
-#include "auth/auth.hpp"
-#include "http/router.hpp"
-#include "store/store.hpp"
+#include "resources/resources.hpp"
 
 #include <string>
 
 namespace kalvor::backend {
 
-struct FileSettings {
-  std::string soffice; // LibreOffice for converting .xls; empty when there is none
-};
-
-void add_file_routes(Router &router, Store &store, Auth &auth, FileSettings settings);
+void add_file_routes(Router &router, Resources &resources);
 
 // The stored .xlsx bytes of a file of `template_id`: 404 when the file is missing, 400 when it
 // belongs to another template.

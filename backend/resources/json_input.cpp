@@ -1,6 +1,8 @@
 #include "resources/json_input.hpp"
 
-#include <charconv>
+#include "common/ascii.hpp"
+#include "common/whole_numbers.hpp"
+
 #include <cmath>
 
 namespace kalvor::backend {
@@ -13,9 +15,7 @@ bool is_json_content_type(const std::string &content_type) {
   auto media_type = content_type.substr(0, content_type.find(';'));
   while (!media_type.empty() && media_type.back() == ' ')
     media_type.pop_back();
-  for (auto &c : media_type)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return media_type == "application/json";
+  return common::ascii_lower(media_type) == "application/json";
 }
 
 // The parser turns numbers beyond a double's range into infinities, which JSON cannot carry: one
@@ -102,17 +102,9 @@ const json::array &required_array(const json::object &body, std::string_view key
   return value->as_array();
 }
 
-std::optional<std::int64_t> path_id(std::string_view segment) {
-  std::int64_t id = 0;
-  auto [end, error] = std::from_chars(segment.data(), segment.data() + segment.size(), id);
-  if (error != std::errc() || end != segment.data() + segment.size() || id <= 0)
-    return std::nullopt;
-  return id;
-}
-
 std::optional<std::int64_t> id_value(const json::value &value) {
   if (value.is_string())
-    return path_id(value.as_string());
+    return common::record_id(value.as_string());
   if (value.is_int64() && value.as_int64() > 0)
     return value.as_int64();
   if (value.is_uint64() && value.as_uint64() <= INT64_MAX && value.as_uint64() > 0)

@@ -35,9 +35,6 @@ std::int64_t required_id(const boost::json::object &body, std::string_view key);
 std::optional<std::int64_t> id_value(const boost::json::value &value);
 std::string id_text(std::int64_t id);
 
-// A path segment that names a record, or nothing when it cannot name one.
-std::optional<std::int64_t> path_id(std::string_view segment);
-
 [[noreturn]] void throw_field_error(std::string_view key, std::string_view expected);
 
 } // namespace kalvor::backend

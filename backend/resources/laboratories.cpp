@@ -1,6 +1,7 @@
 #include "resources/laboratories.hpp"
 
 #include "clock.hpp"
+#include "common/whole_numbers.hpp"
 #include "resources/json_input.hpp"
 #include "store/records.hpp"
 
@@ -17,7 +18,7 @@ constexpr const char *record_not_found = "Запись условий не на�
 constexpr const char *duplicate_day = "Для этой лаборатории на эту дату условия уже внесены";
 
 std::int64_t id_of(const std::string &segment, const char *not_found) {
-  auto id = path_id(segment);
+  auto id = common::record_id(segment);
   if (!id)
     throw ApiError(404, not_found);
   return *id;
@@ -147,7 +148,7 @@ Response list_daily(Store &store, const Request &request) {
   std::optional<std::int64_t> laboratory;
   if (auto it = request.query.find("laboratory_id");
       it != request.query.end() && !it->second.empty()) {
-    laboratory = path_id(it->second);
+    laboratory = common::record_id(it->second);
     if (!laboratory)
       throw ApiError(400, "Параметр \"laboratory_id\": ожидается идентификатор лаборатории");
   }
@@ -264,7 +265,9 @@ std::int64_t insert_laboratory(Database &db, const json::object &laboratory) {
           .bind(4, now));
 }
 
-void add_laboratory_routes(Router &router, Store &store, Auth &auth) {
+void add_laboratory_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
+  Auth &auth = resources.auth;
   router.add("GET", "/laboratories",
              [&store](const Request &, const PathParams &) { return list_laboratories(store); });
   router.add("GET", "/laboratories/{}", [&store](const Request &, const PathParams &p) {

@@ -2,15 +2,13 @@
 // Laboratories with their condition types, and the conditions measured per laboratory and day.
 // Daily conditions are open to every user; laboratories are set up by the administrator.
 
-#include "auth/auth.hpp"
-#include "http/router.hpp"
-#include "store/store.hpp"
+#include "resources/resources.hpp"
 
 #include <boost/json.hpp>
 
 namespace kalvor::backend {
 
-void add_laboratory_routes(Router &router, Store &store, Auth &auth);
+void add_laboratory_routes(Router &router, Resources &resources);
 
 // Validates {name, condition_types: [{id?, name, unit?}]} and stores it; used by the API and the
 // seed.

@@ -2,15 +2,16 @@
 
 #include "auth/crypto.hpp"
 #include "clock.hpp"
+#include "common/ascii.hpp"
+#include "common/percent_escapes.hpp"
+#include "common/whole_numbers.hpp"
 #include "resources/files.hpp"
 #include "resources/json_input.hpp"
 #include "resources/templates.hpp"
-#include "store/records.hpp"
+#include "store/protocols.hpp"
 
 #include <xlsx.hpp>
 
-#include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -71,53 +72,19 @@ ProtocolRequest protocol_request(const json::object &body) {
           print_area(body)};
 }
 
-// The columns of archive_record; the request and the file are stored after them, so that reading
-// these never reads those.
-constexpr const char *archive_columns = "p.id, p.template_id, t.name, p.file_id, p.created_at, "
-                                        "p.sha256, p.size, p.cells";
-constexpr const char *archive_source = " FROM protocols p JOIN templates t ON t.id = p.template_id";
-
-json::object archive_record(const Statement &row) {
-  return {{"id", id_text(row.integer(0))}, {"template_id", id_text(row.integer(1))},
-          {"template_name", row.text(2)},  {"file_id", id_text(row.integer(3))},
-          {"created_at", row.text(4)},     {"sha256", row.text(5)},
-          {"size", row.integer(6)},        {"cells", row.integer(7)}};
+json::object archive_json(ArchivedProtocol protocol) {
+  return {{"id", id_text(protocol.id)},
+          {"template_id", id_text(protocol.template_id)},
+          {"template_name", std::move(protocol.template_name)},
+          {"file_id", id_text(protocol.file_id)},
+          {"created_at", std::move(protocol.created_at)},
+          {"sha256", std::move(protocol.sha256)},
+          {"size", protocol.size},
+          {"cells", protocol.cells}};
 }
 
-// The protocols that a list request asks for. Only fixed SQL joins the statement; values are
-// bound.
-struct ArchiveFilter {
-  std::optional<std::int64_t> template_id;
-  std::optional<std::string> from;       // created on this UTC day or later
-  std::optional<std::string> before_day; // created before this UTC day
-
-  std::string where() const {
-    std::string conditions;
-    auto add = [&](bool present, const char *condition) {
-      if (present)
-        conditions += (conditions.empty() ? " WHERE " : " AND ") + std::string(condition);
-    };
-    add(template_id.has_value(), "template_id = ?");
-    add(from.has_value(), "created_at >= ?");
-    add(before_day.has_value(), "created_at < ?");
-    return conditions;
-  }
-
-  // Binds the values of where() from parameter 1 on; returns the next free parameter number.
-  int bind(Statement &stmt) const {
-    int next = 1;
-    if (template_id)
-      stmt.bind(next++, *template_id);
-    if (from)
-      stmt.bind(next++, *from);
-    if (before_day)
-      stmt.bind(next++, *before_day);
-    return next;
-  }
-};
-
 struct ArchivePage {
-  ArchiveFilter filter;
+  ProtocolFilter filter;
   std::int64_t limit = 50;
   std::int64_t offset = 0;
 };
@@ -131,21 +98,12 @@ const std::string *query_parameter(const Request &request, const char *name) {
   return it == request.query.end() ? nullptr : &it->second;
 }
 
-std::optional<std::int64_t> whole_number(std::string_view text) {
-  std::int64_t value = 0;
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
-    return std::nullopt;
-  if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
-    return std::nullopt; // too long for a count
-  return value;
-}
-
 std::int64_t count_parameter(const Request &request, const char *name, std::int64_t fallback,
                              std::int64_t least, std::int64_t most, std::string_view expected) {
   const std::string *text = query_parameter(request, name);
   if (!text)
     return fallback;
-  auto value = whole_number(*text);
+  auto value = common::whole_number(*text);
   if (!value || *value < least || *value > most)
     throw_parameter_error(name, expected);
   return *value;
@@ -163,7 +121,7 @@ std::optional<std::string> day_parameter(const Request &request, const char *nam
 
 std::string day_after(std::string_view day) {
   auto part = [&](std::size_t from, std::size_t length) {
-    return static_cast<int>(*whole_number(day.substr(from, length)));
+    return static_cast<int>(*common::whole_number(day.substr(from, length)));
   };
   std::chrono::year_month_day next(
       std::chrono::sys_days(std::chrono::year(part(0, 4)) / part(5, 2) / part(8, 2)) +
@@ -180,7 +138,7 @@ ArchivePage archive_page(const Request &request) {
   page.offset = count_parameter(request, "offset", 0, 0, std::numeric_limits<std::int64_t>::max(),
                                 "целое неотрицательное число");
   if (const std::string *id = query_parameter(request, "template_id")) {
-    page.filter.template_id = path_id(*id);
+    page.filter.template_id = common::record_id(*id);
     if (!page.filter.template_id)
       throw_parameter_error("template_id", "идентификатор шаблона");
   }
@@ -192,7 +150,7 @@ ArchivePage archive_page(const Request &request) {
 
 // RFC 5987 value characters: everything else of the UTF-8 name is percent-encoded.
 bool is_attr_char(unsigned char c) {
-  return std::isalnum(c) ||
+  return common::is_ascii_alphanumeric(c) ||
          std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
@@ -207,27 +165,12 @@ std::string file_name_of(std::string_view template_name) {
   return name + ".xlsx";
 }
 
-std::string percent_encoded(std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (unsigned char c : text) {
-    if (is_attr_char(c)) {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += hex[c >> 4];
-      encoded += hex[c & 0xF];
-    }
-  }
-  return encoded;
-}
-
 // The browser names the download after the workbook when it can; this header is its fallback.
 // Older clients read the plain ASCII name, which comes first; newer ones take the template's
 // own name from filename*.
 std::string content_disposition(std::int64_t id, std::string_view template_name) {
   return "attachment; filename=\"protocol-" + id_text(id) + ".xlsx\"; filename*=UTF-8''" +
-         percent_encoded(file_name_of(template_name));
+         common::percent_encoded(file_name_of(template_name), is_attr_char);
 }
 
 Response protocol_download(std::int64_t id, std::string_view template_name, std::string content) {
@@ -236,13 +179,6 @@ Response protocol_download(std::int64_t id, std::string_view template_name, std:
   response.headers.emplace_back("Content-Disposition", content_disposition(id, template_name));
   response.body = std::make_shared<const std::string>(std::move(content));
   return response;
-}
-
-std::string template_name(Database &db, std::int64_t id) {
-  auto stmt = db.prepare("SELECT name FROM templates WHERE id = ?");
-  stmt.bind(1, id);
-  stmt.step();
-  return stmt.text(0);
 }
 
 Response create(Store &store, const Request &request) {
@@ -254,60 +190,44 @@ Response create(Store &store, const Request &request) {
   std::string name;
   std::string source = store.read([&](Database &db) {
     require_live_template(db, protocol.template_id);
-    name = template_name(db, protocol.template_id);
+    name = ProtocolRepository(db).template_name(protocol.template_id).value();
     return template_file_content(db, protocol.file_id, protocol.template_id);
   });
   std::string produced = xlsx::make_protocol(source, protocol.cells_to_update, protocol.print_area);
   std::string sha256 = sha256_hex(produced);
+  std::string stored_request = json::serialize(body);
   auto id = store.write([&](Database &db) {
-    return returned_id(
-        db.prepare("INSERT INTO protocols(template_id, file_id, request, sha256, size, content, "
-                   "created_at, cells) VALUES(?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")
-            .bind(1, protocol.template_id)
-            .bind(2, protocol.file_id)
-            .bind(3, json::serialize(body))
-            .bind(4, sha256)
-            .bind(5, static_cast<std::int64_t>(produced.size()))
-            .bind_blob(6, produced)
-            .bind(7, now_iso())
-            .bind(8, static_cast<std::int64_t>(protocol.cells_to_update.size())));
+    return ProtocolRepository(db).create(
+        {.template_id = protocol.template_id,
+         .file_id = protocol.file_id,
+         .request = stored_request,
+         .sha256 = sha256,
+         .content = produced,
+         .created_at = now_iso(),
+         .cells = static_cast<std::int64_t>(protocol.cells_to_update.size())});
   });
   return protocol_download(id, name, std::move(produced));
 }
 
-std::int64_t archive_total(Database &db, const ArchiveFilter &filter) {
-  auto stmt = db.prepare("SELECT count(*) FROM protocols" + filter.where());
-  filter.bind(stmt);
-  stmt.step();
-  return stmt.integer(0);
-}
-
-// Newest first. The page's ids come from an index alone; only their rows are read.
-json::array archive_records(Database &db, const ArchivePage &page) {
-  auto stmt = db.prepare(std::string("SELECT ") + archive_columns + archive_source +
-                         " WHERE p.id IN (SELECT id FROM protocols" + page.filter.where() +
-                         " ORDER BY id DESC LIMIT ? OFFSET ?) ORDER BY p.id DESC");
-  int next = page.filter.bind(stmt);
-  stmt.bind(next, page.limit).bind(next + 1, page.offset);
-  json::array protocols;
-  while (stmt.step())
-    protocols.push_back(archive_record(stmt));
-  return protocols;
-}
-
 Response list(Store &store, const Request &request) {
   ArchivePage page = archive_page(request);
-  return store.read([&](Database &db) {
-    auto total = archive_total(db, page.filter);
-    return json_response(200, json::object{{"protocols", archive_records(db, page)},
-                                           {"total", total},
-                                           {"limit", page.limit},
-                                           {"offset", page.offset}});
+  auto [total, protocols] = store.read([&](Database &db) {
+    ProtocolRepository archive(db);
+    auto total = archive.count(page.filter);
+    return std::pair(total, archive.page(page.filter, page.limit, page.offset));
   });
+  json::array listed;
+  listed.reserve(protocols.size());
+  for (auto &protocol : protocols)
+    listed.push_back(archive_json(std::move(protocol)));
+  return json_response(200, json::object{{"protocols", std::move(listed)},
+                                         {"total", total},
+                                         {"limit", page.limit},
+                                         {"offset", page.offset}});
 }
 
 std::int64_t protocol_id_of(const std::string &segment) {
-  auto id = path_id(segment);
+  auto id = common::record_id(segment);
   if (!id)
     throw ApiError(404, protocol_not_found);
   return *id;
@@ -315,35 +235,26 @@ std::int64_t protocol_id_of(const std::string &segment) {
 
 Response get(Store &store, const std::string &segment) {
   std::int64_t id = protocol_id_of(segment);
-  return store.read([&](Database &db) {
-    auto stmt = db.prepare(std::string("SELECT ") + archive_columns + ", p.request" +
-                           archive_source + " WHERE p.id = ?");
-    stmt.bind(1, id);
-    if (!stmt.step())
-      throw ApiError(404, protocol_not_found);
-    json::object record = archive_record(stmt);
-    record["request"] = json_column(stmt, 8);
-    return json_response(200, json::object{{"protocol", std::move(record)}});
-  });
+  auto found = store.read([&](Database &db) { return ProtocolRepository(db).find(id); });
+  if (!found)
+    throw ApiError(404, protocol_not_found);
+  json::object record = archive_json(std::move(found->protocol));
+  record["request"] = std::move(found->request);
+  return json_response(200, json::object{{"protocol", std::move(record)}});
 }
 
 Response file(Store &store, const std::string &segment) {
   std::int64_t id = protocol_id_of(segment);
-  auto [content, name] = store.read([&](Database &db) {
-    // Deleted templates stay in their table, so every archived protocol finds its name.
-    auto stmt = db.prepare("SELECT p.content, t.name FROM protocols p JOIN templates t "
-                           "ON t.id = p.template_id WHERE p.id = ?");
-    stmt.bind(1, id);
-    if (!stmt.step())
-      throw ApiError(404, protocol_not_found);
-    return std::pair(stmt.blob(0), stmt.text(1));
-  });
-  return protocol_download(id, name, std::move(content));
+  auto stored = store.read([&](Database &db) { return ProtocolRepository(db).content(id); });
+  if (!stored)
+    throw ApiError(404, protocol_not_found);
+  return protocol_download(id, stored->template_name, std::move(stored->content));
 }
 
 } // namespace
 
-void add_protocol_routes(Router &router, Store &store) {
+void add_protocol_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
   router.add("POST", "/protocols",
              [&store](const Request &r, const PathParams &) { return create(store, r); });
   router.add("GET", "/protocols",

@@ -2,12 +2,10 @@
 // Saved sheets: the administrator's changes to a template's workbook, one record per sheet name.
 // Creating and changing them needs an administrator session; reading is open.
 
-#include "auth/auth.hpp"
-#include "http/router.hpp"
-#include "store/store.hpp"
+#include "resources/resources.hpp"
 
 namespace kalvor::backend {
 
-void add_sheet_routes(Router &router, Store &store, Auth &auth);
+void add_sheet_routes(Router &router, Resources &resources);
 
 } // namespace kalvor::backend

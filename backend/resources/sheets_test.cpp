@@ -50,5 +50,37 @@ TEST_F(SheetsTest, RefusesDuplicatesAndUnknownRecords) {
   EXPECT_EQ(list.size(), 2u);
 }
 
+// A sheet keeps its name when it moves to another template, so the move is refused where that
+// template already has the name; a refused change leaves the sheet as it was.
+TEST_F(SheetsTest, MovingASheetKeepsOneNamePerTemplate) {
+  std::string other = create("/templates/", json::object{{"name", "U"}});
+  std::string l = create("/sheets/", sheet("L"));
+  auto taken = sheet("R");
+  taken["template_id"] = other;
+  create("/sheets/", taken);
+
+  const struct {
+    const char *change;
+    int status;
+  } cases[] = {
+      {R"({"name": "L"})", 200},          {R"({"template_id": "OTHER", "name": "R"})", 409},
+      {R"({"template_id": "999"})", 404}, {R"({"template_id": "OTHER"})", 200},
+      {R"({"name": "R"})", 409},
+  };
+  for (const auto &c : cases) {
+    std::string change = c.change;
+    if (auto at = change.find("OTHER"); at != std::string::npos)
+      change.replace(at, 5, other);
+    EXPECT_EQ(call_admin("PATCH", "/sheets/" + l, json::parse(change)).status, c.status) << change;
+  }
+
+  auto listed = body_of(call("GET", "/sheets/")).at("sheets").as_array();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed.at(0).at("id"), l);
+  EXPECT_EQ(listed.at(0).at("name"), "L");
+  EXPECT_EQ(listed.at(0).at("template_id"), other);
+  EXPECT_EQ(json::serialize(listed.at(0).at("cells")), R"({"B2":1,"A1":"x"})");
+}
+
 } // namespace
 } // namespace kalvor::backend::testing

@@ -1,6 +1,7 @@
 #include "resources/standards.hpp"
 
 #include "clock.hpp"
+#include "common/whole_numbers.hpp"
 #include "resources/json_input.hpp"
 #include "store/records.hpp"
 
@@ -17,7 +18,7 @@ constexpr std::array<const char *, 6> fields = {"name",  "protocol_name", "regis
                                                 "range", "accuracy",      "valid_until"};
 
 std::int64_t standard_id_of(const std::string &segment) {
-  auto id = path_id(segment);
+  auto id = common::record_id(segment);
   if (!id)
     throw ApiError(404, "Эталон не найден");
   return *id;
@@ -110,7 +111,8 @@ std::int64_t insert_standard(Database &db, const json::object &input) {
           .bind(8, now));
 }
 
-void add_standard_routes(Router &router, Store &store) {
+void add_standard_routes(Router &router, Resources &resources) {
+  Store &store = resources.store;
   router.add("GET", "/standards",
              [&store](const Request &, const PathParams &) { return list(store); });
   router.add("POST", "/standards",

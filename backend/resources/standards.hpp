@@ -1,14 +1,13 @@
 #pragma once
 // Measurement standards that protocols name; open to every user, as the standards page is.
 
-#include "http/router.hpp"
-#include "store/store.hpp"
+#include "resources/resources.hpp"
 
 #include <boost/json.hpp>
 
 namespace kalvor::backend {
 
-void add_standard_routes(Router &router, Store &store);
+void add_standard_routes(Router &router, Resources &resources);
 
 // Validates a StandardInput (all fields texts, `name` not blank, `valid_until` empty or
 // YYYY-MM-DD) and stores it; used by the API and the seed.

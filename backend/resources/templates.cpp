@@ -1,6 +1,7 @@
 #include "resources/templates.hpp"
 
 #include "clock.hpp"
+#include "common/whole_numbers.hpp"
 #include "http/text_chunks.hpp"
 #include "memory.hpp"
 #include "resources/elements.hpp"
@@ -8,6 +9,8 @@
 #include "store/records.hpp"
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -268,7 +271,7 @@ std::string next_version(Database &db, std::int64_t id) {
 }
 
 std::int64_t template_id_of(const std::string &segment) {
-  auto id = path_id(segment);
+  auto id = common::record_id(segment);
   if (!id)
     throw ApiError(404, "Шаблон не найден");
   return *id;
@@ -292,6 +295,29 @@ std::string serialized_list(Database &db) {
   text.append("]}");
   return std::move(text).join();
 }
+
+// One instance serves every template route and holds the list they answer most often.
+class Templates {
+public:
+  Templates(Store &store, Auth &auth) : store_(store), auth_(auth) {}
+
+  Response list();
+  Response get(const std::string &id);
+  Response create(const Request &request);
+  Response patch(const Request &request, const std::string &id);
+  Response copy(const Request &request);
+  Response remove(const std::string &id);
+  Response list_deleted(const Request &request);
+  Response restore(const Request &request, const std::string &id);
+
+private:
+  Store &store_;
+  Auth &auth_;
+  // The catalogue asks for the whole list often and it only changes with a write.
+  std::mutex cache_mutex_;
+  std::uint64_t cached_generation_ = 0;
+  std::shared_ptr<const std::string> cached_list_;
+};
 
 } // namespace
 
@@ -478,23 +504,28 @@ Response Templates::restore(const Request &request, const std::string &segment) 
   return json_response(200, json::object{{"id", id_text(id)}, {"success", true}});
 }
 
-void Templates::add_routes(Router &router) {
-  router.add("GET", "/templates", [this](const Request &, const PathParams &) { return list(); });
+void add_template_routes(Router &router, Resources &resources) {
+  auto templates = std::make_shared<Templates>(resources.store, resources.auth);
+  router.add("GET", "/templates",
+             [templates](const Request &, const PathParams &) { return templates->list(); });
   router.add("POST", "/templates",
-             [this](const Request &r, const PathParams &) { return create(r); });
+             [templates](const Request &r, const PathParams &) { return templates->create(r); });
   router.add("POST", "/templates/copy",
-             [this](const Request &r, const PathParams &) { return copy(r); });
+             [templates](const Request &r, const PathParams &) { return templates->copy(r); });
   // Before "/templates/{}", which would take "deleted" for an id.
-  router.add("GET", "/templates/deleted",
-             [this](const Request &r, const PathParams &) { return list_deleted(r); });
+  router.add("GET", "/templates/deleted", [templates](const Request &r, const PathParams &) {
+    return templates->list_deleted(r);
+  });
   router.add("GET", "/templates/{}",
-             [this](const Request &, const PathParams &p) { return get(p[0]); });
-  router.add("POST", "/templates/{}/restore",
-             [this](const Request &r, const PathParams &p) { return restore(r, p[0]); });
-  router.add("PATCH", "/templates/{}",
-             [this](const Request &r, const PathParams &p) { return patch(r, p[0]); });
+             [templates](const Request &, const PathParams &p) { return templates->get(p[0]); });
+  router.add("POST", "/templates/{}/restore", [templates](const Request &r, const PathParams &p) {
+    return templates->restore(r, p[0]);
+  });
+  router.add("PATCH", "/templates/{}", [templates](const Request &r, const PathParams &p) {
+    return templates->patch(r, p[0]);
+  });
   router.add("DELETE", "/templates/{}",
-             [this](const Request &, const PathParams &p) { return remove(p[0]); });
+             [templates](const Request &, const PathParams &p) { return templates->remove(p[0]); });
 }
 
 } // namespace kalvor::backend

@@ -1,6 +1,7 @@
 #include "excel_text.hpp"
 
-#include "hex_digit.hpp"
+#include "common/hex.hpp"
+
 #include <cstdio>
 #include <optional>
 
@@ -15,7 +16,7 @@ std::optional<unsigned> escape_at(std::string_view text, std::size_t at) {
     return std::nullopt;
   unsigned code = 0;
   for (std::size_t i = at + 2; i < at + 6; ++i) {
-    const int digit = hex_digit_value(text[i]);
+    const int digit = common::hex_digit_value(text[i]);
     if (digit < 0)
       return std::nullopt;
     code = code * 16 + static_cast<unsigned>(digit);

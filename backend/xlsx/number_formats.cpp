@@ -1,20 +1,11 @@
 #include "number_formats.hpp"
 
+#include "common/ascii.hpp"
+
 #include <string>
 
 namespace kalvor::xlsx {
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool starts_with_ignoring_case(std::string_view text, std::size_t at, std::string_view word) {
-  if (text.size() - at < word.size())
-    return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (lower(text[at + i]) != word[i])
-      return false;
-  return true;
-}
 
 // The letters of the section that formats positive numbers, lower-cased, with everything that is
 // shown literally left out: quoted texts, escaped characters, fill and padding characters,
@@ -36,14 +27,14 @@ std::string format_letters(std::string_view code) {
       const std::string_view inside =
           code.substr(at + 1, (close == std::string_view::npos ? code.size() : close) - at - 1);
       if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos)
-        letters += '[' + std::string(1, lower(inside.front()));
+        letters += '[' + std::string(1, common::ascii_lower(inside.front()));
       at = close == std::string_view::npos ? code.size() : close;
-    } else if (starts_with_ignoring_case(code, at, "am/pm")) {
+    } else if (common::starts_with_ignoring_case(code.substr(at), "am/pm")) {
       at += 4;
-    } else if (starts_with_ignoring_case(code, at, "a/p")) {
+    } else if (common::starts_with_ignoring_case(code.substr(at), "a/p")) {
       at += 2;
     } else {
-      letters += lower(c);
+      letters += common::ascii_lower(c);
     }
   }
   return letters;

@@ -1,25 +1,11 @@
 #include "package_layout.hpp"
 
-#include "hex_digit.hpp"
+#include "common/percent_escapes.hpp"
 #include "xlsx.hpp"
 #include "xml_part.hpp"
 
 namespace kalvor::xlsx {
 namespace {
-
-std::string percent_decoded(std::string_view text) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '%' && at + 2 < text.size() && hex_digit_value(text[at + 1]) >= 0 &&
-        hex_digit_value(text[at + 2]) >= 0) {
-      out += static_cast<char>(hex_digit_value(text[at + 1]) * 16 + hex_digit_value(text[at + 2]));
-      at += 2;
-    } else {
-      out += text[at];
-    }
-  }
-  return out;
-}
 
 std::string directory_of(const std::string &part) {
   const auto slash = part.rfind('/');
@@ -29,7 +15,7 @@ std::string directory_of(const std::string &part) {
 // A relationship target, relative to the source part's folder or absolute from the package root,
 // as a zip entry name. Targets climbing out of the package are broken.
 std::string resolve_target(const std::string &source_part, std::string_view target) {
-  const std::string decoded = percent_decoded(target);
+  const std::string decoded = common::percent_decoded(target);
   std::string joined = !decoded.empty() && decoded.front() == '/'
                            ? decoded.substr(1)
                            : directory_of(source_part) + decoded;

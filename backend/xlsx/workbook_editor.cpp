@@ -1,8 +1,7 @@
 #include "workbook_editor.hpp"
 
+#include "common/ascii.hpp"
 #include "xml_part.hpp"
-
-#include <algorithm>
 
 namespace kalvor::xlsx {
 namespace {
@@ -25,12 +24,6 @@ pugi::xml_node child_or_new(pugi::xml_node workbook, std::string_view local) {
   return child ? child : insert_in_order(workbook, local, kWorkbookOrder);
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 std::string quoted_sheet_name(const std::string &name) {
   std::string quoted = "'";
   for (char c : name)
@@ -51,7 +44,7 @@ void set_print_area(pugi::xml_node workbook, int sheet_index, const std::string 
   pugi::xml_node print_area;
   for (pugi::xml_node name : names.children()) {
     if (local_name(name) == "definedName" &&
-        equal_ignoring_case(name.attribute("name").value(), "_xlnm.Print_Area") &&
+        common::equals_ignoring_case(name.attribute("name").value(), "_xlnm.Print_Area") &&
         name.attribute("localSheetId").as_int(-1) == sheet_index) {
       print_area = name;
       break;
@@ -85,7 +78,7 @@ void remove_content_type_override(pugi::xml_node types, const std::string &part)
   for (pugi::xml_node node = types.first_child(); node;) {
     const pugi::xml_node next = node.next_sibling();
     if (local_name(node) == "Override" &&
-        equal_ignoring_case(node.attribute("PartName").value(), "/" + part))
+        common::equals_ignoring_case(node.attribute("PartName").value(), "/" + part))
       types.remove_child(node);
     node = next;
   }

@@ -1,6 +1,7 @@
 // Path cleaning and request target parsing on arbitrary input: cleaning is idempotent, a cleaned
 // rooted path stays rooted and holds no "." or ".." elements, and the router never sends a path
 // that is not canonical to a handler.
+#include "common/percent_escapes.hpp"
 #include "paths.hpp"
 #include "router.hpp"
 #include "url_paths.hpp"
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (std::holds_alternative<kalvor::Destination>(route) &&
         kalvor::canonical_request_path(target->path.decoded) != target->path.decoded)
       std::abort();
-    if (kalvor::unescape_path(kalvor::escape_path(target->path.decoded)) != target->path.decoded)
+    if (kalvor::common::strictly_percent_decoded(kalvor::escape_path(target->path.decoded)) !=
+        target->path.decoded)
       std::abort();
   }
   return 0;

@@ -1,6 +1,6 @@
 #include "backend_url.hpp"
 
-#include "ascii.hpp"
+#include "common/ascii.hpp"
 
 #include "quoted.hpp"
 
@@ -50,7 +50,7 @@ std::variant<BackendUrl, std::string> BackendUrl::parse(std::string_view text) {
     if (const std::string reason = invalid_port_reason(text, url); !reason.empty())
       return parse_error_text(text.substr(0, text.find('#')), reason);
   BackendUrl backend;
-  backend.scheme = ascii_lower(url.scheme());
+  backend.scheme = common::ascii_lower(url.scheme());
   if (url.has_authority()) {
     backend.host = url.host_address();
     backend.host_header = url.encoded_host_and_port();

@@ -1,6 +1,6 @@
 #include "content_types.hpp"
 
-#include "ascii.hpp"
+#include "common/ascii.hpp"
 
 #include <algorithm>
 #include <array>
@@ -58,7 +58,7 @@ bool looks_like_media_type(std::string_view type) {
 // Text types are served as UTF-8 unless they name their charset.
 std::string normalised(std::string_view type) {
   const std::size_t params = type.find(';');
-  std::string out = ascii_lower(type.substr(0, params));
+  std::string out = common::ascii_lower(type.substr(0, params));
   if (params != std::string_view::npos)
     out.append(type.substr(params));
   if (out.starts_with("text/") && out.find("charset=") == std::string::npos)
@@ -68,7 +68,7 @@ std::string normalised(std::string_view type) {
 
 // Old registrations call JavaScript plain text; browsers refuse to run a module served so.
 bool is_plain_text_javascript(std::string_view extension, std::string_view type) {
-  return ascii_lower(extension) == ".js" && type.starts_with("text/plain");
+  return common::ascii_lower(extension) == ".js" && type.starts_with("text/plain");
 }
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 16> built_in{{
@@ -104,7 +104,7 @@ void ContentTypes::set(std::string_view extension, std::string_view type) {
   if (is_plain_text_javascript(extension, value))
     return;
   exact_[std::string(extension)] = value;
-  lower_[ascii_lower(extension)] = std::move(value);
+  lower_[common::ascii_lower(extension)] = std::move(value);
 }
 
 bool ContentTypes::has_exact(std::string_view extension) const {
@@ -144,7 +144,7 @@ void ContentTypes::add_mime_types_file(std::string_view text) {
 std::string_view ContentTypes::by_extension(std::string_view extension) const {
   if (const auto exact = exact_.find(std::string(extension)); exact != exact_.end())
     return exact->second;
-  if (const auto any_case = lower_.find(ascii_lower(extension)); any_case != lower_.end())
+  if (const auto any_case = lower_.find(common::ascii_lower(extension)); any_case != lower_.end())
     return any_case->second;
   return {};
 }

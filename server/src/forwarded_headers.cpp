@@ -1,5 +1,7 @@
 #include "forwarded_headers.hpp"
 
+#include "common/ascii.hpp"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -29,7 +31,8 @@ template <class Visit> void for_each_token(std::string_view list, Visit visit) {
 bool any_value_has_token(const HeaderList &headers, std::string_view name, std::string_view token) {
   bool found = false;
   for (const std::string_view value : headers.values(name))
-    for_each_token(value, [&](std::string_view t) { found |= equals_ignoring_case(t, token); });
+    for_each_token(value,
+                   [&](std::string_view t) { found |= common::equals_ignoring_case(t, token); });
   return found;
 }
 

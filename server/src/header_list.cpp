@@ -1,16 +1,8 @@
 #include "header_list.hpp"
 
-#include "ascii.hpp"
-
-#include <algorithm>
+#include "common/ascii.hpp"
 
 namespace kalvor {
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
-}
 
 void HeaderList::add(std::string_view name, std::string_view value) {
   fields_.push_back({std::string(name), std::string(value)});
@@ -22,13 +14,14 @@ void HeaderList::set(std::string_view name, std::string_view value) {
 }
 
 void HeaderList::remove(std::string_view name) {
-  std::erase_if(fields_,
-                [&](const HeaderField &field) { return equals_ignoring_case(field.name, name); });
+  std::erase_if(fields_, [&](const HeaderField &field) {
+    return common::equals_ignoring_case(field.name, name);
+  });
 }
 
 std::optional<std::string_view> HeaderList::get(std::string_view name) const {
   for (const HeaderField &field : fields_)
-    if (equals_ignoring_case(field.name, name))
+    if (common::equals_ignoring_case(field.name, name))
       return field.value;
   return std::nullopt;
 }
@@ -36,7 +29,7 @@ std::optional<std::string_view> HeaderList::get(std::string_view name) const {
 std::vector<std::string_view> HeaderList::values(std::string_view name) const {
   std::vector<std::string_view> found;
   for (const HeaderField &field : fields_)
-    if (equals_ignoring_case(field.name, name))
+    if (common::equals_ignoring_case(field.name, name))
       found.push_back(field.value);
   return found;
 }

@@ -37,6 +37,4 @@ private:
   std::vector<HeaderField> fields_;
 };
 
-bool equals_ignoring_case(std::string_view a, std::string_view b);
-
 } // namespace kalvor

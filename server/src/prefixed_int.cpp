@@ -1,6 +1,7 @@
 #include "prefixed_int.hpp"
 
-#include "ascii.hpp"
+#include "common/ascii.hpp"
+#include "common/hex.hpp"
 
 namespace kalvor {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 int digit_value(char c) {
   if (c >= '0' && c <= '9')
     return c - '0';
-  const char l = ascii_lower(c);
+  const char l = common::ascii_lower(c);
   if (l >= 'a' && l <= 'z')
     return l - 'a' + 10;
   return 99;
@@ -17,7 +18,7 @@ int digit_value(char c) {
 bool is_base_prefix(std::string_view s) {
   if (s.size() < 2 || s[0] != '0')
     return false;
-  const char l = ascii_lower(s[1]);
+  const char l = common::ascii_lower(s[1]);
   return l == 'b' || l == 'o' || l == 'x';
 }
 
@@ -31,11 +32,11 @@ bool underscores_well_placed(std::string_view s) {
   if (is_base_prefix(s)) {
     i = 2;
     last = '0';
-    hex = ascii_lower(s[1]) == 'x';
+    hex = common::ascii_lower(s[1]) == 'x';
   }
   for (; i < s.size(); ++i) {
     const char c = s[i];
-    if ((c >= '0' && c <= '9') || (hex && ascii_lower(c) >= 'a' && ascii_lower(c) <= 'f')) {
+    if (hex ? common::hex_digit_value(c) >= 0 : c >= '0' && c <= '9') {
       last = '0';
       continue;
     }
@@ -112,7 +113,7 @@ IntParse parse_prefixed_int(std::string_view text) {
   unsigned base = 10;
   if (s[0] == '0') {
     if (s.size() >= 3 && is_base_prefix(s)) {
-      const char l = ascii_lower(s[1]);
+      const char l = common::ascii_lower(s[1]);
       base = l == 'b' ? 2 : l == 'o' ? 8 : 16;
       s.remove_prefix(2);
     } else {

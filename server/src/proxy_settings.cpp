@@ -1,6 +1,6 @@
 #include "proxy_settings.hpp"
 
-#include "ascii.hpp"
+#include "common/ascii.hpp"
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/beast/core/detail/base64.hpp>
@@ -24,7 +24,7 @@ std::vector<std::string> split_list(std::string_view list) {
   std::vector<std::string> entries;
   while (!list.empty()) {
     const std::size_t comma = list.find(',');
-    std::string entry = ascii_lower(list.substr(0, comma));
+    std::string entry = common::ascii_lower(list.substr(0, comma));
     entry.erase(0, entry.find_first_not_of(" \t"));
     entry.erase(entry.find_last_not_of(" \t") + 1);
     if (!entry.empty())
@@ -97,7 +97,7 @@ bool entry_matches(std::string entry, const std::string &host, const std::string
     const auto entry_address = as_address(entry);
     return entry_address && *entry_address == *address;
   }
-  const std::string name = ascii_lower(host);
+  const std::string name = common::ascii_lower(host);
   if (entry.front() == '.')
     return name.ends_with(entry) || name == entry.substr(1);
   return name == entry || name.ends_with("." + entry);
@@ -108,7 +108,7 @@ std::variant<ProxyServer, std::string> parse_proxy(const std::string &text) {
   const auto url = boost::urls::parse_uri(with_scheme);
   if (!url)
     return "invalid proxy address " + text + ": " + url.error().message();
-  if (ascii_lower(url->scheme()) != "http")
+  if (common::ascii_lower(url->scheme()) != "http")
     return "proxy scheme " + std::string(url->scheme()) + " is not supported";
   ProxyServer proxy{url->host_address(), url->has_port() ? std::string(url->port()) : "80", {}};
   if (url->has_userinfo())
@@ -119,7 +119,7 @@ std::variant<ProxyServer, std::string> parse_proxy(const std::string &text) {
 } // namespace
 
 bool is_loopback_host(std::string_view host) {
-  if (ascii_lower(host) == "localhost")
+  if (common::ascii_lower(host) == "localhost")
     return true;
   const auto address = as_address(host);
   return address && address->is_loopback();

@@ -1,10 +1,13 @@
 #include "url_paths.hpp"
 
+#include "common/ascii.hpp"
+#include "common/percent_escapes.hpp"
+
 namespace kalvor {
 namespace {
 
 bool is_unreserved_or_path_reserved(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+  if (common::is_ascii_alphanumeric(c))
     return true;
   switch (c) {
   case '-':
@@ -51,16 +54,6 @@ bool may_stay_unescaped_in_raw_path(unsigned char c) {
   }
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 bool is_faithful_encoding(std::string_view raw) {
   for (const char c : raw)
     if (!may_stay_unescaped_in_raw_path(static_cast<unsigned char>(c)))
@@ -68,25 +61,12 @@ bool is_faithful_encoding(std::string_view raw) {
   return true;
 }
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size())
-    return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i])
-      return false;
-  }
-  return true;
-}
-
 // The path-and-query part of an absolute-form target, or nothing when it is not one.
 std::optional<std::string_view> strip_scheme_and_authority(std::string_view target) {
   std::size_t after_scheme = 0;
-  if (starts_with_ignoring_case(target, "http://"))
+  if (common::starts_with_ignoring_case(target, "http://"))
     after_scheme = 7;
-  else if (starts_with_ignoring_case(target, "https://"))
+  else if (common::starts_with_ignoring_case(target, "https://"))
     after_scheme = 8;
   else
     return std::nullopt;
@@ -99,40 +79,7 @@ std::optional<std::string_view> strip_scheme_and_authority(std::string_view targ
 } // namespace
 
 std::string escape_path(std::string_view decoded) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(decoded.size());
-  for (const char ch : decoded) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (is_unreserved_or_path_reserved(c)) {
-      out += ch;
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> unescape_path(std::string_view escaped) {
-  std::string out;
-  out.reserve(escaped.size());
-  for (std::size_t i = 0; i < escaped.size(); ++i) {
-    if (escaped[i] != '%') {
-      out += escaped[i];
-      continue;
-    }
-    if (i + 2 >= escaped.size())
-      return std::nullopt;
-    const int high = hex_value(escaped[i + 1]);
-    const int low = hex_value(escaped[i + 2]);
-    if (high < 0 || low < 0)
-      return std::nullopt;
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return out;
+  return common::percent_encoded(decoded, is_unreserved_or_path_reserved);
 }
 
 UrlPath UrlPath::from_escaped(std::string_view escaped, std::string decoded) {
@@ -144,7 +91,7 @@ UrlPath UrlPath::from_escaped(std::string_view escaped, std::string decoded) {
 
 std::string UrlPath::escaped() const {
   if (!raw.empty() && is_faithful_encoding(raw)) {
-    const std::optional<std::string> decoded_raw = unescape_path(raw);
+    const std::optional<std::string> decoded_raw = common::strictly_percent_decoded(raw);
     if (decoded_raw && *decoded_raw == decoded)
       return raw;
   }
@@ -165,7 +112,7 @@ std::optional<RequestTarget> parse_request_target(std::string_view target) {
   }
   if (escaped_path.empty())
     escaped_path = "/";
-  std::optional<std::string> decoded = unescape_path(escaped_path);
+  std::optional<std::string> decoded = common::strictly_percent_decoded(escaped_path);
   if (!decoded)
     return std::nullopt;
   parsed.path = UrlPath::from_escaped(escaped_path, std::move(*decoded));

@@ -11,9 +11,6 @@ namespace kalvor {
 // becomes an upper-case %XX.
 std::string escape_path(std::string_view decoded);
 
-// Decodes %XX sequences; nothing when a "%" is not followed by two hex digits.
-std::optional<std::string> unescape_path(std::string_view escaped);
-
 // A path as it travels: decoded, and the escaped form as sent when that differs from the
 // standard escaping of the decoded one (empty otherwise).
 struct UrlPath {

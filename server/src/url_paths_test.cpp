@@ -12,13 +12,6 @@ TEST(EscapePath, EscapesAllButUnreservedAndPathReservedCharacters) {
   EXPECT_EQ(escape_path("/шаблоны"), "/%D1%88%D0%B0%D0%B1%D0%BB%D0%BE%D0%BD%D1%8B");
 }
 
-TEST(UnescapePath, DecodesAndRejectsBrokenEscapes) {
-  EXPECT_EQ(unescape_path("/a%2Fb%20c"), "/a/b c");
-  EXPECT_EQ(unescape_path("%d1%88"), "\xd1\x88");
-  for (const char *broken : {"%", "%2", "%zz", "/a%2"})
-    EXPECT_FALSE(unescape_path(broken)) << broken;
-}
-
 TEST(RequestTarget, SplitsPathAndQueryAndKeepsTheRawForm) {
   const auto plain = parse_request_target("/api/templates/?a=1&b=2");
   ASSERT_TRUE(plain);

@@ -2,6 +2,8 @@
 
 #include "store/postgres/schema.hpp"
 
+#include "common/hex.hpp"
+
 #include <libpq-fe.h>
 
 #include <charconv>
@@ -23,14 +25,6 @@ DatabaseError::Kind kind_of(const PGresult *result) {
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  return -1;
-}
-
 // bytea in the text format is "\x" followed by two hexadecimal digits per byte.
 std::string bytea_bytes(std::string_view text) {
   if (!text.starts_with("\\x"))
@@ -38,7 +32,7 @@ std::string bytea_bytes(std::string_view text) {
   std::string bytes;
   bytes.reserve((text.size() - 2) / 2);
   for (std::size_t i = 2; i + 1 < text.size(); i += 2)
-    bytes.push_back(static_cast<char>(hex_value(text[i]) * 16 + hex_value(text[i + 1])));
+    bytes.push_back(static_cast<char>(common::hex_byte_value(text[i], text[i + 1])));
   return bytes;
 }
 
@@ -163,18 +157,17 @@ std::string without_password(const std::string &url) {
   const auto scheme_end = url.find("://");
   if (scheme_end == std::string::npos)
     return url;
-  const auto authority_start = scheme_end + 3;
-  const auto at = url.find('@', authority_start);
-  const auto path = url.find_first_of("/?", authority_start);
-  if (at == std::string::npos || (path != std::string::npos && path < at))
-    return url.find("password=") == std::string::npos ? url : url.substr(0, url.find('?'));
-  const auto colon = url.find(':', authority_start);
-  std::string shown = colon != std::string::npos && colon < at
-                          ? url.substr(0, colon + 1) + "***" + url.substr(at)
-                          : url;
-  const auto query = shown.find('?');
-  if (query != std::string::npos && shown.find("password=", query) != std::string::npos)
+  std::string shown = url;
+  // Parameters may carry the password too; they are left out of what is shown.
+  if (const auto query = shown.find('?');
+      query != std::string::npos && shown.find("password=", query) != std::string::npos)
     shown.erase(query);
+  // The last '@' ends the user part even when a password holds an unescaped '@'.
+  const auto authority = scheme_end + 3;
+  const auto at = shown.rfind('@');
+  const auto colon = shown.find(':', authority);
+  if (at != std::string::npos && at > authority && colon != std::string::npos && colon < at)
+    shown.replace(colon + 1, at - colon - 1, "***");
   return shown;
 }
 
