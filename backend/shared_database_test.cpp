@@ -125,7 +125,7 @@ struct Outcomes {
   std::map<std::string, std::string> days;   // id → date
   int wrong_password = 0;                    // 401
   int limited = 0;                           // 429
-  int unavailable = 0;                       // 503
+  int overloaded = 0;                        // 503 for a full queue
   std::vector<std::string> faults;
 
   void fault(const std::string &text) {
@@ -239,9 +239,10 @@ private:
                                    : connection->send_json(method, target, body, headers);
       if (std::find(expected.begin(), expected.end(), answer.status) != expected.end())
         return answer;
-      if (answer.status == 503) {
+      // A full queue says when to come back; a 503 without it is the database failing.
+      if (answer.status == 503 && answer.headers.contains("retry-after")) {
         std::lock_guard lock(load_.outcomes.mutex);
-        ++load_.outcomes.unavailable;
+        ++load_.outcomes.overloaded;
       } else {
         load_.outcomes.fault(request + " answered " + std::to_string(answer.status) + ": " +
                              answer.body);
@@ -294,7 +295,7 @@ TEST_F(SharedDatabaseTest, RulesHoldAndAnsweredWritesSurviveWhileOneProgramIsKil
   ASSERT_FALSE(told.days.empty());
   std::cout << told.templates.size() << " templates, " << told.sheets.size() << " sheets, "
             << told.days.size() << " days stored; " << told.wrong_password << " logins refused, "
-            << told.limited << " limited; " << told.unavailable << " answers 503\n";
+            << told.limited << " limited; " << told.overloaded << " refused for a full queue\n";
 
   HttpClient survivor(programs_[1]->port());
   // Every answered template is there, and the group's order runs 1, 2, 3… without a gap.
