@@ -1,6 +1,7 @@
 // Kills the program while it writes and checks that nothing it answered was lost.
 
 #include "store/sqlite/database.hpp"
+#include "store/store.hpp"
 #include "test_http_client.hpp"
 #include "test_support.hpp"
 
@@ -21,10 +22,11 @@ namespace json = boost::json;
 TEST(DurabilityTest, EveryAnsweredWriteSurvivesSigkill) {
   auto dir = make_temp_dir();
   auto db_path = dir / "kalvor.db";
+  TestDatabase database(db_path);
   std::mutex mutex;
   std::set<std::int64_t> answered;
   {
-    BackendProcess backend(db_path);
+    BackendProcess backend(database, {}, {{"KALVOR_ADMIN_PASSWORD", "пароль"}});
     auto write_loop = [&](int writer) {
       try {
         HttpClient http(backend.port());
@@ -56,14 +58,19 @@ TEST(DurabilityTest, EveryAnsweredWriteSurvivesSigkill) {
   }
   ASSERT_GT(answered.size(), 10u);
 
-  SqliteConnection db(db_path.string());
-  auto check = db.prepare("PRAGMA integrity_check");
-  ASSERT_TRUE(check.step());
-  EXPECT_EQ(check.text(0), "ok");
+  // PostgreSQL recovers its own files; a SQLite file is ours to check.
+  if (!testing_postgres()) {
+    SqliteConnection db(db_path.string());
+    auto check = db.prepare("PRAGMA integrity_check");
+    ASSERT_TRUE(check.step());
+    EXPECT_EQ(check.text(0), "ok");
+  }
   std::set<std::int64_t> stored;
-  auto rows = db.prepare("SELECT id FROM standards");
-  while (rows.step())
-    stored.insert(rows.integer(0));
+  Store(database).read([&](Database &db) {
+    auto rows = db.prepare("SELECT id FROM standards");
+    while (rows.step())
+      stored.insert(rows.integer(0));
+  });
   for (auto id : answered)
     EXPECT_TRUE(stored.contains(id)) << "answered write " << id << " was lost";
   std::filesystem::remove_all(dir);

@@ -1,6 +1,7 @@
 // Walks one working day through the real program: seeded first start, administrator login,
 // templates with groups, attributes, a file, sheets, conditions and a protocol, then a restart.
 
+#include "store/store.hpp"
 #include "test_http_client.hpp"
 #include "test_support.hpp"
 
@@ -26,15 +27,20 @@ std::string id_of(const HttpAnswer &answer, const char *key = "id") {
 
 class IntegrationTest : public ::testing::Test {
 protected:
+  ~IntegrationTest() override { std::filesystem::remove_all(dir_); }
+
   std::filesystem::path dir_ = make_temp_dir();
   std::filesystem::path db_ = dir_ / "store" / "kalvor.db";
-  ~IntegrationTest() override { std::filesystem::remove_all(dir_); }
+  TestDatabase database_{db_};
+  // Without it, a program on PostgreSQL would write its generated password beside the default
+  // database, relative to the folder the tests run in.
+  std::map<std::string, std::string> known_password_{{"KALVOR_ADMIN_PASSWORD", "пароль"}};
 };
 
 TEST_F(IntegrationTest, OneScenarioThroughEveryResource) {
   std::string template_id;
   {
-    BackendProcess backend(db_, {"--seed", KALVOR_DEMO_SEED},
+    BackendProcess backend(database_, {"--seed", KALVOR_DEMO_SEED},
                            {{"KALVOR_ADMIN_PASSWORD", "пароль 1"}});
     HttpClient http(backend.port());
 
@@ -125,7 +131,7 @@ TEST_F(IntegrationTest, OneScenarioThroughEveryResource) {
     EXPECT_EQ(log.find("пароль 1"), std::string::npos);
   }
   // After a restart the records are there and the seed is not applied twice.
-  BackendProcess again(db_, {"--seed", KALVOR_DEMO_SEED});
+  BackendProcess again(database_, {"--seed", KALVOR_DEMO_SEED});
   HttpClient http(again.port());
   auto templates = http.send("GET", "/templates/").json().at("templates").as_array();
   ASSERT_EQ(templates.size(), 1u);
@@ -138,7 +144,7 @@ TEST_F(IntegrationTest, OneScenarioThroughEveryResource) {
 }
 
 TEST_F(IntegrationTest, OversizedAndBrokenRequestsGetClearAnswers) {
-  BackendProcess backend(db_);
+  BackendProcess backend(database_, {}, known_password_);
   {
     HttpClient http(backend.port());
     auto huge = http.send_raw("POST /templates/ HTTP/1.1\r\nHost: x\r\nContent-Type: "
@@ -186,7 +192,7 @@ TEST_F(IntegrationTest, OversizedAndBrokenRequestsGetClearAnswers) {
 
 // A body we cannot frame must not be read as the next request: here it would delete the template.
 TEST_F(IntegrationTest, BodiesOfOtherTransferCodingsAreNeverReadAsRequests) {
-  BackendProcess backend(db_);
+  BackendProcess backend(database_, {}, known_password_);
   std::string id = id_of(
       HttpClient(backend.port()).send_json("POST", "/templates/", json::object{{"name", "Весы"}}));
   const std::string smuggled = "DELETE /templates/" + id + " HTTP/1.1\r\nHost: x\r\n\r\n";
@@ -234,9 +240,10 @@ TEST_F(IntegrationTest, AcceptErrorsBackOffInsteadOfSpinning) {
   auto suppressions = dir_ / "ubsan-suppressions.txt";
   std::ofstream(suppressions) << "vptr_check:*\n";
   const char *options = std::getenv("UBSAN_OPTIONS");
-  BackendProcess backend(db_, {},
-                         {{"UBSAN_OPTIONS", std::string(options ? options : "") +
-                                                ":suppressions=" + suppressions.string()}});
+  auto environment = known_password_;
+  environment["UBSAN_OPTIONS"] =
+      std::string(options ? options : "") + ":suppressions=" + suppressions.string();
+  BackendProcess backend(database_, {}, environment);
   const pid_t pid = backend.pid();
   rlimit before{};
   ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &before), 0);
@@ -277,10 +284,14 @@ namespace {
 // The administrator's password is generated on a first start without KALVOR_ADMIN_PASSWORD and
 // replaced with set-admin-password, which reads it from standard input.
 TEST_F(IntegrationTest, GeneratedPasswordIsReplacedFromStandardInput) {
+  // Beside a SQLite file; for PostgreSQL beside the default database, which is relative to the
+  // folder the program runs in: here the test's.
+  const auto password_file = testing_postgres() ? dir_ / "data" / "admin-password.txt"
+                                                : db_.parent_path() / "admin-password.txt";
   std::string generated;
   {
-    BackendProcess backend(db_);
-    generated = read_binary(db_.parent_path() / "admin-password.txt");
+    BackendProcess backend(database_, {}, {}, dir_);
+    generated = read_binary(password_file);
     ASSERT_FALSE(generated.empty());
     generated.pop_back();
     EXPECT_EQ(backend.log().find(generated), std::string::npos);
@@ -288,12 +299,13 @@ TEST_F(IntegrationTest, GeneratedPasswordIsReplacedFromStandardInput) {
     EXPECT_EQ(http.send_json("POST", "/auth/login", json::object{{"password", generated}}).status,
               200);
   }
-  std::string command = "printf 'новый пароль\\n' | " + std::string(KALVOR_BACKEND_PATH) +
-                        " set-admin-password --db '" + db_.string() + "' 2>/dev/null";
+  std::string command = "cd '" + dir_.string() + "' && printf 'новый пароль\\n' | " +
+                        std::string(KALVOR_BACKEND_PATH) + " set-admin-password --db '" +
+                        database_.location() + "' 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_FALSE(std::filesystem::exists(db_.parent_path() / "admin-password.txt"));
+  EXPECT_FALSE(std::filesystem::exists(password_file));
 
-  BackendProcess backend(db_);
+  BackendProcess backend(database_, {}, {}, dir_);
   HttpClient http(backend.port());
   EXPECT_EQ(http.send_json("POST", "/auth/login", json::object{{"password", generated}}).status,
             401);
@@ -307,9 +319,13 @@ TEST_F(IntegrationTest, AFaultySeedStopsTheFirstStartBeforeAnyDatabaseExists) {
   auto seed = dir_ / "seed.json";
   std::ofstream(seed) << R"({"standards": [{"name": "Гиря", "valid_until": "завтра"}]})";
   std::string command = std::string(KALVOR_BACKEND_PATH) + " --listen 127.0.0.1:0 --db '" +
-                        db_.string() + "' --seed '" + seed.string() + "' 2>/dev/null";
+                        database_.location() + "' --seed '" + seed.string() + "' 2>/dev/null";
   EXPECT_NE(std::system(command.c_str()), 0);
-  EXPECT_FALSE(std::filesystem::exists(db_));
+  if (testing_postgres())
+    // The server's database exists before the start; it must still be without a schema.
+    EXPECT_TRUE(Store(database_).is_new());
+  else
+    EXPECT_FALSE(std::filesystem::exists(db_));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // What the real program holds while it answers large requests, read from /proc. The bounds are
 // generous: the faults they catch took tens of times the request's size and kept it.
 
-#include "store/sqlite/database.hpp"
 #include "store/store.hpp"
 #include "test_http_client.hpp"
 #include "test_support.hpp"
@@ -69,7 +68,7 @@ protected:
   }
 
   std::filesystem::path dir_ = make_temp_dir();
-  std::filesystem::path db_ = dir_ / "kalvor.db";
+  TestDatabase database_{dir_ / "kalvor.db"};
   std::map<std::string, std::string> environment_;
 };
 
@@ -89,7 +88,7 @@ std::string protocol_body(const std::string &template_id, const std::string &fil
 }
 
 TEST_F(MemoryTest, AProtocolRequestTakesAtMostTenTimesItsBodyAndGivesItBack) {
-  BackendProcess backend(db_, {}, environment_);
+  BackendProcess backend(database_, {}, environment_);
   HttpClient http(backend.port());
   std::string template_id =
       id_of(http.send_json("POST", "/templates/", json::object{{"name", "Весы"}}));
@@ -139,7 +138,7 @@ std::string workbook_of_cells(int cells) {
 }
 
 TEST_F(MemoryTest, AnUploadedTemplateTakesAtMost200MegabytesUpToItsCellLimit) {
-  BackendProcess backend(db_, {}, environment_);
+  BackendProcess backend(database_, {}, environment_);
   HttpClient http(backend.port());
   std::string template_id =
       id_of(http.send_json("POST", "/templates/", json::object{{"name", "Весы"}}));
@@ -160,8 +159,8 @@ TEST_F(MemoryTest, AnUploadedTemplateTakesAtMost200MegabytesUpToItsCellLimit) {
 }
 
 // Written straight into the store, so that the program only reads them.
-void store_templates(const std::filesystem::path &db, int count) {
-  Store store(db.string());
+void store_templates(const std::string &db, int count) {
+  Store store(db);
   json::object elements;
   for (int e = 0; e < 20; ++e)
     elements["e" + std::to_string(e)] = json::parse(
@@ -180,8 +179,8 @@ void store_templates(const std::filesystem::path &db, int count) {
 }
 
 TEST_F(MemoryTest, TheTemplateListTakesLessThanTwiceItsSize) {
-  store_templates(db_, 1500);
-  BackendProcess backend(db_, {}, environment_);
+  store_templates(database_, 1500);
+  BackendProcess backend(database_, {}, environment_);
   HttpClient http(backend.port());
   auto before = resident(backend.pid());
   reset_peak(backend.pid());

@@ -31,8 +31,8 @@ std::string read_standard_input_line();
 // no terminal, and nothing was changed.
 bool set_terminal_echo(bool on);
 
-// Writes a file that only the current user can read or change, replacing any earlier one.
-// Throws std::runtime_error naming the file.
+// Writes a file that only the current user can read or change, replacing any earlier one, and
+// creates its folder if missing. Throws std::runtime_error naming the file.
 void write_private_file(const std::filesystem::path &path, std::string_view content);
 
 // LibreOffice's program where it is installed as usual; empty when it is not found.

@@ -113,6 +113,9 @@ bool set_terminal_echo(bool on) {
 }
 
 void write_private_file(const std::filesystem::path &path, std::string_view content) {
+  // Beside the default database, whose folder a program on PostgreSQL never made.
+  if (path.has_parent_path())
+    std::filesystem::create_directories(path.parent_path());
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0)
     throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());

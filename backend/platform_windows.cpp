@@ -209,6 +209,9 @@ bool set_terminal_echo(bool on) {
 }
 
 void write_private_file(const std::filesystem::path &path, std::string_view content) {
+  // Beside the default database, whose folder a program on PostgreSQL never made.
+  if (path.has_parent_path())
+    std::filesystem::create_directories(path.parent_path());
   // Rights are given only to a new file, so an older one, perhaps readable by others, goes first.
   if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
     throw std::runtime_error("cannot replace " + path.string() + ": " + last_error_text());

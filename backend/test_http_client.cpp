@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -29,23 +30,11 @@ namespace http = beast::http;
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-namespace {
-
-// Beside a SQLite file; for a database on a server, in a folder of its own.
-std::filesystem::path log_path_for(const std::string &db) {
-  if (is_postgres_url(db))
-    return make_temp_dir() / "backend.log";
-  std::filesystem::create_directories(std::filesystem::path(db).parent_path());
-  return db + ".log";
-}
-
-} // namespace
-
 BackendProcess::BackendProcess(const std::string &db, std::vector<std::string> extra_arguments,
-                               std::map<std::string, std::string> environment)
-    : log_path_(log_path_for(db)) {
-  // Empty before the child starts, so that an earlier run's port is never read.
-  std::ofstream(log_path_, std::ios::trunc).close();
+                               std::map<std::string, std::string> environment,
+                               const std::filesystem::path &working_directory)
+    // A folder of its own: programs that share a database must not share a log.
+    : log_folder_(make_temp_dir()), log_path_(log_folder_ / "backend.log") {
   std::vector<std::string> arguments = {KALVOR_BACKEND_PATH, "--listen", "127.0.0.1:0", "--db", db};
   arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
   pid_ = fork();
@@ -56,6 +45,10 @@ BackendProcess::BackendProcess(const std::string &db, std::vector<std::string> e
     dup2(fileno(log), STDERR_FILENO);
     for (const auto &[name, value] : environment)
       setenv(name.c_str(), value.c_str(), 1);
+    if (!working_directory.empty() && chdir(working_directory.c_str()) != 0) {
+      std::fprintf(stderr, "cannot enter %s\n", working_directory.c_str());
+      _exit(126);
+    }
     std::vector<char *> argv;
     for (auto &argument : arguments)
       argv.push_back(argument.data());
@@ -74,17 +67,22 @@ BackendProcess::BackendProcess(const std::string &db, std::vector<std::string> e
     }
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
       pid_ = -1;
+      text = log(); // all of it, now that the program has ended
+      std::filesystem::remove_all(log_folder_);
       throw std::runtime_error("kalvor-backend ended at start: " + text);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   stop(SIGKILL);
-  throw std::runtime_error("kalvor-backend did not start listening: " + log());
+  std::string text = log();
+  std::filesystem::remove_all(log_folder_);
+  throw std::runtime_error("kalvor-backend did not start listening: " + text);
 }
 
 BackendProcess::~BackendProcess() {
   if (pid_ > 0)
     stop(SIGTERM);
+  std::filesystem::remove_all(log_folder_);
 }
 
 std::string BackendProcess::log() const {

@@ -18,9 +18,11 @@ namespace kalvor::backend::testing {
 class BackendProcess {
 public:
   // Starts kalvor-backend with --listen 127.0.0.1:0 and waits until it reports its port.
-  // `db`: a SQLite file or a postgresql:// URL.
+  // `db`: a SQLite file or a postgresql:// URL. `working_directory`: where the program runs
+  // (the test's own by default), which decides where relative default paths land.
   BackendProcess(const std::string &db, std::vector<std::string> extra_arguments = {},
-                 std::map<std::string, std::string> environment = {});
+                 std::map<std::string, std::string> environment = {},
+                 const std::filesystem::path &working_directory = {});
   ~BackendProcess();
   BackendProcess(const BackendProcess &) = delete;
   BackendProcess &operator=(const BackendProcess &) = delete;
@@ -36,6 +38,7 @@ public:
 private:
   pid_t pid_ = -1;
   unsigned short port_ = 0;
+  std::filesystem::path log_folder_;
   std::filesystem::path log_path_;
 };
 

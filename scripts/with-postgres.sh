@@ -26,8 +26,11 @@ trap stop EXIT
 "${as_owner[@]}" "$bindir/initdb" -D "$folder/data" -U postgres -A trust -E UTF8 --no-sync \
   >"$folder/initdb.log" 2>&1 || { cat "$folder/initdb.log" >&2; exit 1; }
 # Durability is the engine's own concern; tests only need it to answer, so they skip the flushes.
+# Benchmarks set KALVOR_POSTGRES_DURABLE=1 to have them, as SQLite has its own.
+flushes="-c fsync=off"
+[[ ${KALVOR_POSTGRES_DURABLE:-} == 1 ]] && flushes=""
 "${as_owner[@]}" "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w \
-  -o "-p $port -k $folder -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=400" \
+  -o "-p $port -k $folder -c listen_addresses=127.0.0.1 $flushes -c max_connections=400" \
   start >/dev/null || { cat "$folder/server.log" >&2; exit 1; }
 
 export KALVOR_TEST_POSTGRES_URL="postgresql://postgres@127.0.0.1:$port/postgres"
