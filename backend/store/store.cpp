@@ -101,9 +101,20 @@ Store::Lease::Lease(Store &store, Connection::Access access)
     : store_(store), access_(access), connection_(store.take()) {
   try {
     connection_->begin(access);
-  } catch (...) {
+  } catch (const DatabaseError &) {
+    // An idle connection that the server has closed since (a restart, an administrator ending
+    // sessions) fails here, before any work was done: one new connection is worth a try.
+    const bool lost = !connection_->usable();
     store_.give_back(std::move(connection_));
-    throw;
+    if (!lost)
+      throw;
+    connection_ = store_.take();
+    try {
+      connection_->begin(access);
+    } catch (...) {
+      store_.give_back(std::move(connection_));
+      throw;
+    }
   }
 }
 
