@@ -7,6 +7,7 @@ import type { Locator, Page } from "@playwright/test";
 import { dayFromNow, posted } from "./backendRecords";
 import { expect, logInThroughPage, test } from "./fixtures";
 import { FIXTURES, readWithOpenpyxl } from "./protocolTemplates";
+import { cell, saveButton, typeInto } from "./sheetGrid";
 
 const unique = `${Date.now().toString(36)}${Math.random().toString(36).slice(2, 6)}`;
 const names = {
@@ -64,19 +65,6 @@ async function openProtocolPageFromCatalogue(page: Page): Promise<void> {
   await expect(page.getByRole("heading", { name: "Создание протокола" })).toBeVisible();
 }
 
-const cell = (page: Page, sheet: "L" | "R", address: string) =>
-  page
-    .getByRole("grid", { name: new RegExp(`^Лист ${sheet}`) })
-    .getByRole("gridcell", { name: address, exact: true });
-
-async function typeInto(page: Page, sheet: "L" | "R", address: string, text: string) {
-  await cell(page, sheet, address).click();
-  await page.keyboard.press("F2");
-  await page.keyboard.press("ControlOrMeta+a");
-  await page.keyboard.insertText(text);
-  await page.keyboard.press("Enter");
-}
-
 async function buildWorkbook(page: Page): Promise<void> {
   await expect(page.getByRole("heading", { name: "Редактор шаблонов" })).toBeVisible();
   await page.getByRole("button", { name: "Шаблон", exact: true }).click();
@@ -88,7 +76,7 @@ async function buildWorkbook(page: Page): Promise<void> {
   await typeInto(page, "R", "A2", "A1:J27");
   await typeInto(page, "R", "B1", "=L!C12*2");
   await typeInto(page, "L", "C26", "=R!B1");
-  const save = page.getByRole("button", { name: /^(Сохранить|Сохранено|Повторить)$/ });
+  const save = saveButton(page);
   // A recalculation that settles after the save began counts as a change again.
   await expect(async () => {
     await save.click();

@@ -2,6 +2,7 @@ import type { APIRequestContext, Locator, Page } from "@playwright/test";
 import { OwnTemplates } from "./backendRecords";
 import { expect, logInThroughPage, test } from "./fixtures";
 import { FIXTURES } from "./protocolTemplates";
+import { cell, saveButton, sheet, typeInto } from "./sheetGrid";
 
 const SCALES_FILE = `${FIXTURES}vesy_xw.xlsx`;
 const MANOMETER_FILE = `${FIXTURES}manometr_lo.xlsx`;
@@ -12,13 +13,7 @@ const MODIFIED_YELLOW = "rgb(254, 240, 138)";
 
 const templates = new OwnTemplates();
 
-const sheet = (page: Page, letter: "L" | "R") =>
-  page.getByRole("grid", { name: new RegExp(`^Лист ${letter}`) });
-const cell = (page: Page, letter: "L" | "R", address: string) =>
-  sheet(page, letter).getByRole("gridcell", { name: address, exact: true });
 const formulaBar = (page: Page) => page.getByRole("textbox", { name: "Строка формул" });
-const saveButton = (page: Page) =>
-  page.getByRole("button", { name: /^(Сохранить|Сохранено|Повторить)$/ });
 
 async function openEditor(page: Page, id: string): Promise<void> {
   await page.goto(`/templates/${id}/edit`);
@@ -46,16 +41,6 @@ async function saveAll(page: Page): Promise<void> {
 
 async function backgroundOf(locator: Locator): Promise<string> {
   return locator.evaluate((element) => getComputedStyle(element).backgroundColor);
-}
-
-// Playwright types characters outside the US layout without key presses, so the edit is opened
-// with F2 first; typing a character to start an edit is covered by the keyboard test.
-async function typeInto(page: Page, letter: "L" | "R", address: string, text: string) {
-  await cell(page, letter, address).click();
-  await page.keyboard.press("F2");
-  await page.keyboard.press("ControlOrMeta+a");
-  await page.keyboard.insertText(text);
-  await page.keyboard.press("Enter");
 }
 
 async function savedSheets(request: APIRequestContext, templateId: string) {
