@@ -1,5 +1,6 @@
 import type { Page } from "@playwright/test";
-import { E2E_ADMIN_PASSWORD, expect, test } from "./fixtures";
+import { postTemplate } from "./backendRecords";
+import { E2E_ADMIN_PASSWORD, expect, submitPassword, test } from "./fixtures";
 
 const loginHeading = (page: Page) =>
   page.getByRole("heading", { name: "Вход в режим администратора" });
@@ -10,12 +11,6 @@ async function waitForApplicationStart(page: Page): Promise<void> {
   await page.evaluate(
     () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
   );
-}
-
-async function logIn(page: Page, password: string): Promise<void> {
-  await page.goto("/login");
-  await page.getByPlaceholder("Пароль").fill(password);
-  await page.getByRole("button", { name: "Войти" }).click();
 }
 
 test.describe("routes", () => {
@@ -57,7 +52,8 @@ test.describe("administrator gate", () => {
   });
 
   test("a wrong password shows the error line and empties the field", async ({ page }) => {
-    await logIn(page, "не тот пароль");
+    await page.goto("/login");
+    await submitPassword(page, "не тот пароль");
     await expect(page.getByText("Неверный пароль")).toBeVisible();
     await expect(page.getByPlaceholder("Пароль")).toHaveValue("");
     await expect(page).toHaveURL(/\/login$/);
@@ -67,15 +63,11 @@ test.describe("administrator gate", () => {
     page,
   }) => {
     // The editor of a template that does not exist leads back to the catalogue, so use one.
-    const created = await page.request.post("/api/templates/", {
-      data: { name: `Вход ${Date.now()}` },
-    });
-    const { id } = (await created.json()) as { id: string };
+    const id = await postTemplate(page.request, { name: `Вход ${Date.now()}` });
     const editor = `/templates/${id}/edit`;
     await page.goto(editor);
     await expect(page).toHaveURL(/\/login$/);
-    await page.getByPlaceholder("Пароль").fill(E2E_ADMIN_PASSWORD);
-    await page.getByRole("button", { name: "Войти" }).click();
+    await submitPassword(page, E2E_ADMIN_PASSWORD);
     await expect(page).toHaveURL(/\/templates$/);
     const session = await page.request.get("/api/auth/session");
     expect(await session.json()).toMatchObject({ admin: true });

@@ -1,6 +1,6 @@
 import type { APIRequestContext } from "@playwright/test";
-import { expect, test } from "./fixtures";
-import { createTemplate, logInThroughPage, logOut } from "./protocolTemplates";
+import { expect, logInThroughPage, logOut, test } from "./fixtures";
+import { createTemplate } from "./protocolTemplates";
 
 async function produceProtocols(
   request: APIRequestContext,

@@ -1,6 +1,7 @@
 import { readFile } from "node:fs/promises";
 import type { APIRequestContext, Locator, Page } from "@playwright/test";
-import { E2E_ADMIN_PASSWORD, expect, test } from "./fixtures";
+import { posted, postTemplate } from "./backendRecords";
+import { E2E_ADMIN_PASSWORD, expect, logInThroughPage, test } from "./fixtures";
 
 const TEMPLATE_FILE = new URL("../../backend/testdata/template.xlsx", import.meta.url);
 
@@ -42,22 +43,16 @@ async function deleteMadeRecords(request: APIRequestContext): Promise<void> {
 
 test.afterEach(async ({ request }) => deleteMadeRecords(request));
 
-async function postJson(request: APIRequestContext, path: string, data: unknown): Promise<string> {
-  const response = await request.post(path, { data });
-  expect(response.ok(), `${path}: ${response.status()}`).toBeTruthy();
-  return String((await response.json()).id);
-}
-
 const createAttribute = (request: APIRequestContext, name: string, is_required = false) =>
-  postJson(request, "/api/attributes/", { name, is_required });
-const createGroup = (request: APIRequestContext, name: string) =>
-  postJson(request, "/api/groups/", { name });
+  posted(request, "/api/attributes/", { name, is_required });
+const createGroup = async (request: APIRequestContext, name: string) =>
+  (await posted(request, "/api/groups/", { name })).id;
 const createTemplate = (
   request: APIRequestContext,
   name: string,
   group_id: string | null,
   order: number,
-) => postJson(request, "/api/templates/", { name, elements: {}, group_id, order });
+) => postTemplate(request, { name, group_id, order });
 
 const section = (page: Page, title: string) => page.getByRole("region", { name: title });
 const card = (scope: Page | Locator, name: string) =>
@@ -76,13 +71,6 @@ async function cardNames(region: Locator): Promise<string[]> {
   return region
     .getByRole("article")
     .evaluateAll((cards) => cards.map((c) => (c.getAttribute("aria-label") ?? "").slice(7)));
-}
-
-async function logIn(page: Page): Promise<void> {
-  await page.goto("/login");
-  await page.getByPlaceholder("Пароль").fill(E2E_ADMIN_PASSWORD);
-  await page.getByRole("button", { name: "Войти" }).click();
-  await expect(page).toHaveURL(/\/templates$/);
 }
 
 // The dragged card's centre lands on the point, which is the centre of a drop strip.
@@ -368,7 +356,7 @@ test.describe("templates catalogue", () => {
   test("deleted templates come back, with their file, from the administrator's view", async ({
     page,
   }) => {
-    await logIn(page);
+    await logInThroughPage(page);
     const group = unique("Секундомеры");
     const groupId = await createGroup(page.request, group);
     const [kept, restored, other] = ["СОС", "СДСпр", "Таймер"].map((word) => unique(word));

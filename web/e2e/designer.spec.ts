@@ -1,5 +1,6 @@
 import type { APIRequestContext, Browser, Locator, Page } from "@playwright/test";
-import { E2E_ADMIN_PASSWORD, expect, test } from "./fixtures";
+import { OwnTemplates } from "./backendRecords";
+import { expect, logInThroughPage, test } from "./fixtures";
 
 interface StoredElement {
   label: string;
@@ -8,21 +9,8 @@ interface StoredElement {
   layout: { x: number; y: number; width: number; height: number };
 }
 
-let templateCount = 0;
-const created: string[] = [];
-
-// Each test designs a template of its own, so tests sharing a worker's database do not meet;
-// it is deleted afterwards, so that other tests' catalogue stays as short as they expect.
-async function createTemplate(request: APIRequestContext, title: string): Promise<string> {
-  templateCount += 1;
-  const response = await request.post("/api/templates/", {
-    data: { name: `${title} ${Date.now()}-${templateCount}`, elements: {} },
-  });
-  expect(response.status()).toBe(201);
-  const { id } = (await response.json()) as { id: string };
-  created.push(id);
-  return id;
-}
+// Each test designs a template of its own.
+const templates = new OwnTemplates();
 
 async function storedElements(request: APIRequestContext, id: string): Promise<StoredElement[]> {
   const response = await request.get(`/api/templates/${id}`);
@@ -35,13 +23,6 @@ async function storedElements(request: APIRequestContext, id: string): Promise<S
 async function storedLayout(request: APIRequestContext, id: string, label: string) {
   const element = (await storedElements(request, id)).find((e) => e.label === label);
   return element?.layout;
-}
-
-async function logIn(page: Page): Promise<void> {
-  await page.goto("/login");
-  await page.getByPlaceholder("Пароль").fill(E2E_ADMIN_PASSWORD);
-  await page.getByRole("button", { name: "Войти" }).click();
-  await expect(page).toHaveURL(/\/templates$/);
 }
 
 async function openEditor(page: Page, id: string): Promise<void> {
@@ -107,19 +88,15 @@ async function dragBy(page: Page, from: { x: number; y: number }, dx: number, dy
 // Every saved state waits out the 2-second save delay.
 test.describe.configure({ timeout: 90_000 });
 
-test.afterEach(async ({ page }) => {
-  for (const id of created.splice(0)) {
-    expect((await page.request.delete(`/api/templates/${id}`)).ok()).toBe(true);
-  }
-});
+test.afterEach(async ({ page }) => templates.deleteAll(page.request));
 
 test.beforeEach(async ({ page }) => {
   await page.setViewportSize({ width: 1600, height: 1000 });
-  await logIn(page);
+  await logInThroughPage(page);
 });
 
 test("a form designed on the canvas comes back as it was left", async ({ page }) => {
-  const id = await createTemplate(page.request, "Форма");
+  const id = await templates.create(page.request, "Форма");
   await openEditor(page, id);
   await expect(page.getByText("Холст пуст")).toBeVisible();
 
@@ -166,7 +143,7 @@ test("a form designed on the canvas comes back as it was left", async ({ page })
 test("a move is undone and redone from the toolbar and the keys, and each state is saved", async ({
   page,
 }) => {
-  const id = await createTemplate(page.request, "Отмена");
+  const id = await templates.create(page.request, "Отмена");
   await openEditor(page, id);
   await addElement(page, "Текстовое поле", "Масса");
   await expectSaved(page);
@@ -191,7 +168,7 @@ test("a move is undone and redone from the toolbar and the keys, and each state 
 async function administratorPage(browser: Browser): Promise<Page> {
   const context = await browser.newContext({ viewport: { width: 1600, height: 1000 } });
   const page = await context.newPage();
-  await logIn(page);
+  await logInThroughPage(page);
   return page;
 }
 
@@ -199,7 +176,7 @@ test("a save made against an older version is refused and the page offers to rel
   page,
   browser,
 }) => {
-  const id = await createTemplate(page.request, "Двое");
+  const id = await templates.create(page.request, "Двое");
   await openEditor(page, id);
   await addElement(page, "Текстовое поле", "Общее");
   await expectSaved(page);
@@ -245,19 +222,12 @@ test("odd stored elements are all drawn, reachable and movable", async ({ page }
     order: 0,
     ...(layout && { layout }),
   });
-  const response = await page.request.post("/api/templates/", {
-    data: {
-      name: `Старые элементы ${Date.now()}`,
-      elements: {
-        a: stored("a", "text", "Без места"),
-        b: stored("b", "note", "Поверх", { x: 60, y: 60, width: 300, height: 80, zIndex: 1 }),
-        c: stored("c", "textarea", "Старый вид", { x: 400, y: 300, width: 200, height: 60 }),
-        d: stored("d", "select", "", { x: 700, y: 100, width: 200, height: 60, zIndex: 1 }),
-      },
-    },
+  const id = await templates.create(page.request, "Старые элементы", {
+    a: stored("a", "text", "Без места"),
+    b: stored("b", "note", "Поверх", { x: 60, y: 60, width: 300, height: 80, zIndex: 1 }),
+    c: stored("c", "textarea", "Старый вид", { x: 400, y: 300, width: 200, height: 60 }),
+    d: stored("d", "select", "", { x: 700, y: 100, width: 200, height: 60, zIndex: 1 }),
   });
-  const { id } = (await response.json()) as { id: string };
-  created.push(id);
   await openEditor(page, id);
 
   // Without a placement an element stands where the canvas puts it: 50 px from the top left.
@@ -285,7 +255,7 @@ test("odd stored elements are all drawn, reachable and movable", async ({ page }
 test("a change made in the edit dialog is undone and redone, and the focus comes back to the element", async ({
   page,
 }) => {
-  const id = await createTemplate(page.request, "Диалог");
+  const id = await templates.create(page.request, "Диалог");
   await openEditor(page, id);
   await addElement(page, "Текстовое поле", "Масса");
   await expectSaved(page);
@@ -312,7 +282,7 @@ test("a change made in the edit dialog is undone and redone, and the focus comes
 });
 
 test("a long template name is cut in the header, which keeps its height", async ({ page }) => {
-  const id = await createTemplate(page.request, "Короткое");
+  const id = await templates.create(page.request, "Короткое");
   await openEditor(page, id);
   const title = page.getByRole("heading", { name: "Редактор интерфейса" });
   const oneLine = (await centre(title)).height;

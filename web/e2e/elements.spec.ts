@@ -1,25 +1,19 @@
 import type { Locator, Page, Request } from "@playwright/test";
-import { expect, test } from "./fixtures";
-import { createTemplate, element, logInThroughPage, logOut } from "./protocolTemplates";
-
-const DAY_MS = 86_400_000;
-const dayFromNow = (days: number) =>
-  new Date(Date.now() + days * DAY_MS).toISOString().slice(0, 10);
+import { dayFromNow, posted } from "./backendRecords";
+import { expect, logInThroughPage, logOut, test } from "./fixtures";
+import { createTemplate, element } from "./protocolTemplates";
 
 type Cells = Record<string, unknown>;
 
 async function createStandard(page: Page, protocolName: string, validUntil: string) {
-  const answer = await page.request.post("/api/standards/", {
-    data: {
-      name: `Эталон ${protocolName}`,
-      protocol_name: protocolName,
-      registry_number: `ГРСИ ${protocolName}`,
-      range: "0-1 кг",
-      accuracy: "F1",
-      valid_until: validUntil,
-    },
+  await posted(page.request, "/api/standards/", {
+    name: `Эталон ${protocolName}`,
+    protocol_name: protocolName,
+    registry_number: `ГРСИ ${protocolName}`,
+    range: "0-1 кг",
+    accuracy: "F1",
+    valid_until: validUntil,
   });
-  expect(answer.ok()).toBe(true);
 }
 
 // Drags with the mouse as a person does: press, hold past the drag delay, move, release.

@@ -1,5 +1,6 @@
-import { test as base } from "@playwright/test";
-import { startKalvorServers, type KalvorServers } from "./kalvorServers";
+import { expect, test as base, type Page } from "@playwright/test";
+import { accepted } from "./backendRecords";
+import { E2E_ADMIN_PASSWORD, startKalvorServers, type KalvorServers } from "./kalvorServers";
 
 export { expect } from "@playwright/test";
 export { E2E_ADMIN_PASSWORD } from "./kalvorServers";
@@ -20,3 +21,22 @@ export const test = base.extend<object, { kalvor: KalvorServers }>({
   ],
   baseURL: async ({ kalvor }, use) => use(kalvor.baseURL),
 });
+
+// Sends the password from the login page that is open.
+export async function submitPassword(page: Page, password: string): Promise<void> {
+  await page.getByPlaceholder("Пароль").fill(password);
+  await page.getByRole("button", { name: "Войти" }).click();
+}
+
+// The administrator logs in as a person does; the page's requests then carry the session.
+export async function logInThroughPage(page: Page): Promise<void> {
+  await page.goto("/login");
+  await submitPassword(page, E2E_ADMIN_PASSWORD);
+  await expect(page).toHaveURL(/\/templates$/);
+}
+
+// The backend forgets the session and the page its record of the login: staff from now on.
+export async function logOut(page: Page): Promise<void> {
+  await accepted(page.request.post("/api/auth/logout"));
+  await page.evaluate(() => localStorage.removeItem("admin_auth"));
+}

@@ -4,12 +4,10 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Locator, Page } from "@playwright/test";
-import { E2E_ADMIN_PASSWORD, expect, test } from "./fixtures";
+import { dayFromNow, posted } from "./backendRecords";
+import { expect, logInThroughPage, test } from "./fixtures";
 import { FIXTURES, readWithOpenpyxl } from "./protocolTemplates";
-
-const DAY_MS = 86_400_000;
-const dayFromNow = (days: number) =>
-  new Date(Date.now() + days * DAY_MS).toISOString().slice(0, 10);
+import { cell, saveButton, typeInto } from "./sheetGrid";
 
 const unique = `${Date.now().toString(36)}${Math.random().toString(36).slice(2, 6)}`;
 const names = {
@@ -24,29 +22,18 @@ const names = {
 };
 const CONCLUSION = "Весы пригодны к применению";
 
-async function logIn(page: Page): Promise<void> {
-  await page.goto("/login");
-  await page.getByPlaceholder("Пароль").fill(E2E_ADMIN_PASSWORD);
-  await page.getByRole("button", { name: "Войти" }).click();
-  await expect(page).toHaveURL(/\/templates$/);
-}
-
 // What the demo seed gives a new laboratory: an attribute definition, a laboratory with its
 // condition types and a standard. The harness starts on an empty store.
 async function seedLaboratory(page: Page): Promise<void> {
-  const posted = async (path: string, data: unknown) => {
-    const answer = await page.request.post(path, { data });
-    expect(answer.ok(), `${path}: ${answer.status()}`).toBe(true);
-  };
-  await posted("/api/attributes/", { name: names.attribute, is_required: false });
-  await posted("/api/laboratories/", {
+  await posted(page.request, "/api/attributes/", { name: names.attribute, is_required: false });
+  await posted(page.request, "/api/laboratories/", {
     name: names.laboratory,
     condition_types: [
       { id: "temperature", name: "Температура", unit: "°C" },
       { id: "humidity", name: "Влажность", unit: "%" },
     ],
   });
-  await posted("/api/standards/", {
+  await posted(page.request, "/api/standards/", {
     name: names.standardName,
     protocol_name: names.standard,
     registry_number: "41520-09",
@@ -78,19 +65,6 @@ async function openProtocolPageFromCatalogue(page: Page): Promise<void> {
   await expect(page.getByRole("heading", { name: "Создание протокола" })).toBeVisible();
 }
 
-const cell = (page: Page, sheet: "L" | "R", address: string) =>
-  page
-    .getByRole("grid", { name: new RegExp(`^Лист ${sheet}`) })
-    .getByRole("gridcell", { name: address, exact: true });
-
-async function typeInto(page: Page, sheet: "L" | "R", address: string, text: string) {
-  await cell(page, sheet, address).click();
-  await page.keyboard.press("F2");
-  await page.keyboard.press("ControlOrMeta+a");
-  await page.keyboard.insertText(text);
-  await page.keyboard.press("Enter");
-}
-
 async function buildWorkbook(page: Page): Promise<void> {
   await expect(page.getByRole("heading", { name: "Редактор шаблонов" })).toBeVisible();
   await page.getByRole("button", { name: "Шаблон", exact: true }).click();
@@ -102,7 +76,7 @@ async function buildWorkbook(page: Page): Promise<void> {
   await typeInto(page, "R", "A2", "A1:J27");
   await typeInto(page, "R", "B1", "=L!C12*2");
   await typeInto(page, "L", "C26", "=R!B1");
-  const save = page.getByRole("button", { name: /^(Сохранить|Сохранено|Повторить)$/ });
+  const save = saveButton(page);
   // A recalculation that settles after the save began counts as a change again.
   await expect(async () => {
     await save.click();
@@ -211,7 +185,7 @@ test("a laboratory builds a template, fills it, finds the protocol and adds a st
   await page.goto("/");
   await expect(page).toHaveURL(/\/templates$/);
   await expect(page.getByRole("heading", { name: "Карточки протоколов" })).toBeVisible();
-  await logIn(page);
+  await logInThroughPage(page);
   await seedLaboratory(page);
   await page.reload();
   await createGroupAndTemplate(page);

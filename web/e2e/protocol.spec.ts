@@ -1,42 +1,17 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { expect, test } from "./fixtures";
+import { russianDateText, utcToday } from "@/elements/verificationConditions/conditionDates";
+import { dayFromNow } from "./backendRecords";
+import { expect, logInThroughPage, logOut, test } from "./fixtures";
 import {
   FIXTURES,
   createTemplate,
   element,
   firstSheetAsCsvByLibreOffice,
-  logInThroughPage,
-  logOut,
   readWithOpenpyxl,
 } from "./protocolTemplates";
 
-const DAY_MS = 86_400_000;
-const dayFromNow = (days: number) =>
-  new Date(Date.now() + days * DAY_MS).toISOString().slice(0, 10);
-
 const CONCLUSION_GOOD = "Весы признаны годными к применению";
-const MONTHS = [
-  "января",
-  "февраля",
-  "марта",
-  "апреля",
-  "мая",
-  "июня",
-  "июля",
-  "августа",
-  "сентября",
-  "октября",
-  "ноября",
-  "декабря",
-];
-
-// Today in UTC as protocols write the day of verification: "05 марта 2025".
-function todayInWords(): string {
-  const today = new Date();
-  const day = String(today.getUTCDate()).padStart(2, "0");
-  return `${day} ${MONTHS[today.getUTCMonth()]} ${today.getUTCFullYear()}`;
-}
 const FONT_CELLS = ["B1", "C4", "A14", "C7", "C23"];
 
 test("a member of staff fills the form and downloads the protocol, kept in the archive", async ({
@@ -206,7 +181,7 @@ test("a member of staff fills the form and downloads the protocol, kept in the a
     A29: `1. ${standards[1].protocol_name}`,
     A30: `2. ${standards[0].protocol_name}`,
     C26: 43,
-    C9: todayInWords(),
+    C9: russianDateText(utcToday()),
     F12: 55,
     I12: 99.8,
     // Cells nobody touched keep the file's contents.

@@ -4,8 +4,8 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import type { APIRequestContext, Page } from "@playwright/test";
-import { E2E_ADMIN_PASSWORD, expect } from "./fixtures";
+import type { APIRequestContext } from "@playwright/test";
+import { accepted, posted, postTemplate } from "./backendRecords";
 
 export const FIXTURES = new URL("../../../shared/fixtures/xlsx/", import.meta.url).pathname;
 
@@ -19,33 +19,12 @@ export interface TemplateSetup {
   elements?: Record<string, unknown>[];
 }
 
-async function ok<T>(answer: Promise<import("@playwright/test").APIResponse>): Promise<T> {
-  const response = await answer;
-  expect(response.ok(), `${response.url()}: ${await response.text()}`).toBe(true);
-  return (await response.json()) as T;
-}
-
-export async function logInThroughPage(page: Page): Promise<void> {
-  await page.goto("/login");
-  await page.getByPlaceholder("Пароль").fill(E2E_ADMIN_PASSWORD);
-  await page.getByRole("button", { name: "Войти" }).click();
-  await expect(page).toHaveURL(/\/templates$/);
-}
-
-// The backend forgets the session and the page its record of the login: staff from now on.
-export async function logOut(page: Page): Promise<void> {
-  await ok(page.request.post("/api/auth/logout"));
-  await page.evaluate(() => localStorage.removeItem("admin_auth"));
-}
-
 export async function createTemplate(
   request: APIRequestContext,
   { name, fixture, sheets = {}, elements = [] }: TemplateSetup,
 ): Promise<{ id: string; fileId: string }> {
-  const { id } = await ok<{ id: string }>(
-    request.post("/api/templates/", { data: { name, elements: {}, group_id: null } }),
-  );
-  const upload = await ok<{ file_id: string }>(
+  const id = await postTemplate(request, { name });
+  const upload = await accepted<{ file_id: string }>(
     request.post(`/api/files/upload?template_id=${id}`, {
       multipart: {
         file: {
@@ -57,11 +36,11 @@ export async function createTemplate(
     }),
   );
   for (const [sheet, cells] of Object.entries(sheets)) {
-    await ok(request.post("/api/sheets/", { data: { name: sheet, cells, template_id: id } }));
+    await posted(request, "/api/sheets/", { name: sheet, cells, template_id: id });
   }
   if (elements.length > 0) {
     const byId = Object.fromEntries(elements.map((element) => [element.id, element]));
-    await ok(request.patch(`/api/templates/${id}`, { data: { name, elements: byId } }));
+    await accepted(request.patch(`/api/templates/${id}`, { data: { name, elements: byId } }));
   }
   return { id, fileId: upload.file_id };
 }

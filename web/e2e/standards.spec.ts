@@ -1,9 +1,6 @@
 import type { Locator, Page } from "@playwright/test";
+import { dayFromNow } from "./backendRecords";
 import { expect, test } from "./fixtures";
-
-const DAY_MS = 86_400_000;
-const dayFromNow = (days: number) =>
-  new Date(Date.now() + days * DAY_MS).toISOString().slice(0, 10);
 
 interface StandardFields {
   name: string;

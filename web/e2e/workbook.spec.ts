@@ -1,7 +1,9 @@
 import type { APIRequestContext, Locator, Page } from "@playwright/test";
-import { E2E_ADMIN_PASSWORD, expect, test } from "./fixtures";
+import { OwnTemplates } from "./backendRecords";
+import { expect, logInThroughPage, test } from "./fixtures";
+import { FIXTURES } from "./protocolTemplates";
+import { cell, saveButton, sheet, typeInto } from "./sheetGrid";
 
-const FIXTURES = new URL("../../../shared/fixtures/xlsx/", import.meta.url).pathname;
 const SCALES_FILE = `${FIXTURES}vesy_xw.xlsx`;
 const MANOMETER_FILE = `${FIXTURES}manometr_lo.xlsx`;
 
@@ -9,34 +11,9 @@ const BLUE_HIGHLIGHT = "rgb(191, 219, 254)";
 const GREEN_HIGHLIGHT = "rgb(187, 247, 208)";
 const MODIFIED_YELLOW = "rgb(254, 240, 138)";
 
-let templateCount = 0;
-let createdIds: string[] = [];
+const templates = new OwnTemplates();
 
-async function createTemplate(request: APIRequestContext, title: string): Promise<string> {
-  templateCount += 1;
-  const response = await request.post("/api/templates/", {
-    data: { name: `${title} ${Date.now()}-${templateCount}`, elements: {} },
-  });
-  expect(response.status()).toBe(201);
-  const { id } = (await response.json()) as { id: string };
-  createdIds.push(id);
-  return id;
-}
-
-async function logIn(page: Page): Promise<void> {
-  await page.goto("/login");
-  await page.getByPlaceholder("Пароль").fill(E2E_ADMIN_PASSWORD);
-  await page.getByRole("button", { name: "Войти" }).click();
-  await expect(page).toHaveURL(/\/templates$/);
-}
-
-const sheet = (page: Page, letter: "L" | "R") =>
-  page.getByRole("grid", { name: new RegExp(`^Лист ${letter}`) });
-const cell = (page: Page, letter: "L" | "R", address: string) =>
-  sheet(page, letter).getByRole("gridcell", { name: address, exact: true });
 const formulaBar = (page: Page) => page.getByRole("textbox", { name: "Строка формул" });
-const saveButton = (page: Page) =>
-  page.getByRole("button", { name: /^(Сохранить|Сохранено|Повторить)$/ });
 
 async function openEditor(page: Page, id: string): Promise<void> {
   await page.goto(`/templates/${id}/edit`);
@@ -66,16 +43,6 @@ async function backgroundOf(locator: Locator): Promise<string> {
   return locator.evaluate((element) => getComputedStyle(element).backgroundColor);
 }
 
-// Playwright types characters outside the US layout without key presses, so the edit is opened
-// with F2 first; typing a character to start an edit is covered by the keyboard test.
-async function typeInto(page: Page, letter: "L" | "R", address: string, text: string) {
-  await cell(page, letter, address).click();
-  await page.keyboard.press("F2");
-  await page.keyboard.press("ControlOrMeta+a");
-  await page.keyboard.insertText(text);
-  await page.keyboard.press("Enter");
-}
-
 async function savedSheets(request: APIRequestContext, templateId: string) {
   const response = await request.get("/api/sheets/");
   const { sheets } = (await response.json()) as {
@@ -88,23 +55,17 @@ async function savedSheets(request: APIRequestContext, templateId: string) {
   );
 }
 
-// Tests of one worker share its database: the catalogue other tests read stays short.
-test.afterEach(async ({ context }) => {
-  const ids = createdIds;
-  createdIds = [];
-  for (const id of ids)
-    expect((await context.request.delete(`/api/templates/${id}`)).ok()).toBe(true);
-});
+test.afterEach(async ({ context }) => templates.deleteAll(context.request));
 
 test.beforeEach(async ({ page, context }) => {
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
-  await logIn(page);
+  await logInThroughPage(page);
 });
 
 test("an uploaded file fills the report sheet with its cells and merged areas", async ({
   page,
 }) => {
-  const id = await createTemplate(page.request, "Весы");
+  const id = await templates.create(page.request, "Весы");
   await openEditor(page, id);
   await page.getByRole("button", { name: "Шаблон", exact: true }).click();
   await expect(page.getByRole("button", { name: "Загрузить файл" })).toBeVisible();
@@ -128,7 +89,7 @@ test("an uploaded file fills the report sheet with its cells and merged areas", 
 });
 
 test("a formula takes references by clicks, highlights them and computes", async ({ page }) => {
-  const id = await createTemplate(page.request, "Формула");
+  const id = await templates.create(page.request, "Формула");
   await openEditor(page, id);
   await uploadFile(page, SCALES_FILE);
   await expect(cell(page, "L", "C12")).toHaveText("20.4");
@@ -168,7 +129,7 @@ test("a formula takes references by clicks, highlights them and computes", async
 });
 
 test("a copied block pastes its computed values elsewhere", async ({ page }) => {
-  const id = await createTemplate(page.request, "Копия");
+  const id = await templates.create(page.request, "Копия");
   await openEditor(page, id);
   await typeInto(page, "R", "A1", "3");
   await typeInto(page, "R", "B1", "=A1*2");
@@ -215,7 +176,7 @@ test("a copied block pastes its computed values elsewhere", async ({ page }) => 
 test("saved changes come back over the file after a reload, marked where they differ", async ({
   page,
 }) => {
-  const id = await createTemplate(page.request, "Сохранение");
+  const id = await templates.create(page.request, "Сохранение");
   await openEditor(page, id);
   await uploadFile(page, SCALES_FILE);
   await expect(cell(page, "L", "C12")).toHaveText("20.4");
@@ -239,7 +200,7 @@ test("saved changes come back over the file after a reload, marked where they di
 });
 
 test("a change undone back to the file's content is saved as no change", async ({ page }) => {
-  const id = await createTemplate(page.request, "Отмена");
+  const id = await templates.create(page.request, "Отмена");
   await openEditor(page, id);
   await uploadFile(page, SCALES_FILE);
   await typeInto(page, "L", "C12", "21.5");
@@ -257,12 +218,11 @@ test("a change undone back to the file's content is saved as no change", async (
 test("a failed save keeps the edits, shows the error and saves again on retry", async ({
   page,
 }) => {
-  const id = await createTemplate(page.request, "Ошибка сохранения");
+  const id = await templates.create(page.request, "Ошибка сохранения");
   await openEditor(page, id);
   await typeInto(page, "L", "B2", "7");
   // The backend refuses sheets of a template that no longer exists.
-  expect((await page.request.delete(`/api/templates/${id}`)).ok()).toBe(true);
-  createdIds = createdIds.filter((created) => created !== id);
+  await templates.delete(page.request, id);
 
   await saveButton(page).click();
   await expect(page.getByRole("alert", { name: /^Ошибка: / })).toHaveText("Ошибка");
@@ -284,7 +244,7 @@ test("a failed save keeps the edits, shows the error and saves again on retry", 
 });
 
 test("replacing the file shows the new name and cells", async ({ page }) => {
-  const id = await createTemplate(page.request, "Замена");
+  const id = await templates.create(page.request, "Замена");
   await openEditor(page, id);
   await uploadFile(page, SCALES_FILE);
   await expect(cell(page, "L", "B1")).toHaveText("ПРОТОКОЛ ПОВЕРКИ № 0982/24");
@@ -305,7 +265,7 @@ test("replacing the file shows the new name and cells", async ({ page }) => {
 test("a header link saves unsaved changes before it leaves; the back arrow does not", async ({
   page,
 }) => {
-  const id = await createTemplate(page.request, "Уход");
+  const id = await templates.create(page.request, "Уход");
   await page.goto("/templates");
   await openEditor(page, id);
   await typeInto(page, "R", "B5", "7");
@@ -325,7 +285,7 @@ test("a header link saves unsaved changes before it leaves; the back arrow does 
 });
 
 test("the keyboard selects, edits, clears and moves through the sheet", async ({ page }) => {
-  const id = await createTemplate(page.request, "Клавиатура");
+  const id = await templates.create(page.request, "Клавиатура");
   await openEditor(page, id);
   await sheet(page, "R").focus();
   await page.keyboard.press("ArrowDown");
@@ -360,7 +320,7 @@ test("the keyboard selects, edits, clears and moves through the sheet", async ({
 test("closing the tab asks first while edits are unsaved, and not once they are saved", async ({
   page,
 }) => {
-  const id = await createTemplate(page.request, "Закрытие");
+  const id = await templates.create(page.request, "Закрытие");
   await openEditor(page, id);
   await typeInto(page, "R", "A1", "1");
   const asked = new Promise<string>((resolve) =>
@@ -385,7 +345,7 @@ test("closing the tab asks first while edits are unsaved, and not once they are 
 test("texts run over empty neighbours; columns and the divider resize within their limits", async ({
   page,
 }) => {
-  const id = await createTemplate(page.request, "Ширина");
+  const id = await templates.create(page.request, "Ширина");
   await openEditor(page, id);
   const long = "Очень длинный текст, который не помещается в одну ячейку";
   await typeInto(page, "L", "A1", long);
@@ -429,7 +389,7 @@ test("an editor address of a template that does not exist leads to the list", as
 });
 
 test("a file the backend cannot read leaves the grid as it was and says so", async ({ page }) => {
-  const id = await createTemplate(page.request, "Битый файл");
+  const id = await templates.create(page.request, "Битый файл");
   await openEditor(page, id);
   await uploadFile(page, SCALES_FILE);
   await expect(cell(page, "L", "B1")).toHaveText("ПРОТОКОЛ ПОВЕРКИ № 0982/24");
