@@ -51,8 +51,9 @@ AttributeValues attribute_values(const json::value &list, std::string_view key) 
   for (const auto &entry : list.as_array()) {
     if (!entry.is_object())
       throw_field_error(key, "список объектов {attribute_id, value}");
-    values[required_id(entry.as_object(), "attribute_id")] =
-        required_string(entry.as_object(), "value");
+    // The id first: an entry missing both fields names its id, not its value.
+    std::int64_t attribute = required_id(entry.as_object(), "attribute_id");
+    values[attribute] = required_string(entry.as_object(), "value");
   }
   return values;
 }

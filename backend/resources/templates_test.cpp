@@ -178,10 +178,11 @@ TEST_F(TemplatesTest, CopyTakesElementsAttributesLatestFileAndSheets) {
       "attributes": [{"attribute_id": ")" + a1 + R"(", "value": "v"}]})"));
   ASSERT_EQ(upload(source, "old.xlsx", template_xlsx()).status, 201);
   ASSERT_EQ(upload(source, "new.xlsx", template_xlsx()).status, 201);
-  create("/sheets/",
-         json::parse(R"({"name": "L", "cells": {"A1": 1}, "template_id": ")" + source + R"("})"));
+  // Saved out of the order of their names, which is the order their copies are numbered in.
   create("/sheets/",
          json::parse(R"({"name": "R", "cells": {"A2": "x"}, "template_id": ")" + source + R"("})"));
+  create("/sheets/",
+         json::parse(R"({"name": "L", "cells": {"A1": 1}, "template_id": ")" + source + R"("})"));
 
   struct Case {
     const char *body;
@@ -227,6 +228,38 @@ TEST_F(TemplatesTest, CopyTakesElementsAttributesLatestFileAndSheets) {
     if (c.files)
       EXPECT_EQ(files[0], "new.xlsx");
     EXPECT_EQ(sheets, c.sheets) << c.body;
+  }
+}
+
+TEST_F(TemplatesTest, AttributeEntryRefusalNamesItsIdBeforeItsValue) {
+  std::string source = create("/templates/", json::object{{"name", "S"}});
+  const char *id_message = "Поле \"attribute_id\": ожидается идентификатор записи";
+  const char *value_message = "Поле \"value\": ожидается строка";
+  struct Case {
+    const char *entries;
+    const char *message;
+  };
+  const Case cases[] = {
+      {R"([{}])", id_message},
+      {R"([{"value": 1}])", id_message},
+      {R"([{"attribute_id": "x", "value": "v"}])", id_message},
+      {R"([{"attribute_id": "1"}])", value_message},
+  };
+  for (const auto &c : cases) {
+    auto entries = std::string(c.entries);
+    const std::pair<std::string, std::string> requests[] = {
+        {"/templates/", R"({"name": "T", "attributes": )" + entries + "}"},
+        {"/templates/copy", R"({"template_id": ")" + source +
+                                R"(", "new_name": "C", "new_attributes": )" + entries + "}"},
+    };
+    for (const auto &[path, body] : requests) {
+      auto response = call_json("POST", path, json::parse(body));
+      EXPECT_EQ(response.status, 400) << path << " " << body;
+      EXPECT_EQ(message_of(response), c.message) << path << " " << body;
+    }
+    auto patched = call_json("PATCH", "/templates/" + source,
+                             json::parse(R"({"attributes": )" + entries + "}"));
+    EXPECT_EQ(message_of(patched), c.message) << c.entries;
   }
 }
 

@@ -2,6 +2,10 @@
 
 #include "store/records.hpp"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace kalvor::backend {
 
 namespace json = boost::json;
@@ -175,15 +179,24 @@ void TemplateRepository::copy_latest_file(std::int64_t from, std::int64_t to,
 
 void TemplateRepository::copy_sheets(std::int64_t from, std::int64_t to, bool without_report_sheets,
                                      const std::string &now) {
-  db_.prepare("INSERT INTO sheets(template_id, name, cells, created_at, updated_at) "
-              "SELECT CAST(? AS BIGINT), name, cells, CAST(? AS TEXT), CAST(? AS TEXT) "
-              "FROM sheets WHERE template_id = ? AND (? = 0 OR name NOT IN ('L', 'Report'))")
-      .bind(1, to)
-      .bind(2, now)
-      .bind(3, now)
-      .bind(4, from)
-      .bind(5, std::int64_t{without_report_sheets})
-      .run();
+  auto source = db_.prepare("SELECT name, cells FROM sheets WHERE template_id = ? "
+                            "AND (? = 0 OR name NOT IN ('L', 'Report'))");
+  source.bind(1, from).bind(2, std::int64_t{without_report_sheets});
+  std::vector<std::pair<std::string, std::string>> sheets; // name, cells
+  while (source.step())
+    sheets.emplace_back(source.text(0), source.text(1));
+  // The copies are numbered in the byte order of their names, as SQLite's index of names always
+  // gave them, so that the sheet list comes out the same whichever engine scans the sheets.
+  std::sort(sheets.begin(), sheets.end());
+  for (const auto &[name, cells] : sheets)
+    db_.prepare("INSERT INTO sheets(template_id, name, cells, created_at, updated_at) "
+                "VALUES (?, ?, ?, ?, ?)")
+        .bind(1, to)
+        .bind(2, name)
+        .bind(3, cells)
+        .bind(4, now)
+        .bind(5, now)
+        .run();
 }
 
 std::map<std::int64_t, std::vector<TemplateAttributeValue>>
