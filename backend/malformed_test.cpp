@@ -105,7 +105,7 @@ TEST_F(MalformedTest, RefusedRequestsAnswerJsonErrorsAndChangeNothing) {
 }
 
 // A number beyond a double's range would be stored as an infinity, which no JSON answer can hold.
-TEST_F(MalformedTest, NumbersBeyondADoubleAreRefusedNamingTheField) {
+TEST_F(MalformedTest, NumbersBeyondADoubleAndTextsHoldingNulAreRefusedNamingTheField) {
   std::string id = create("/templates/", json::object{{"name", "T"}});
   struct Case {
     const char *method;
@@ -120,6 +120,11 @@ TEST_F(MalformedTest, NumbersBeyondADoubleAreRefusedNamingTheField) {
       {"POST", "/protocols/",
        R"({"cells_to_update": {"B2": 1e309}, "file_id": "1", "template_id": ")" + id + R"("})",
        "\"cells_to_update.B2\""},
+      // No engine keeps U+0000 in a text as sent: PostgreSQL ends the text there.
+      {"POST", "/groups/", R"({"name": "Весы\u0000 лишнее"})", "\"name\""},
+      {"PATCH", "/templates/" + id,
+       R"({"attributes": [{"attribute_id": "1", "value": "a\u0000"}]})", "\"attributes[0].value\""},
+      {"PATCH", "/templates/" + id, R"({"elements": {"e\u0000": {}}})", "\"elements.e"},
   };
   for (const auto &c : cases) {
     auto response = call(c.method, c.path, c.body,

@@ -18,19 +18,26 @@ bool is_json_content_type(const std::string &content_type) {
   return common::ascii_lower(media_type) == "application/json";
 }
 
-// The parser turns numbers beyond a double's range into infinities, which JSON cannot carry: one
-// stored would make every later answer holding it unreadable. `where` names the field for the
-// message ("order", "cells_to_update.B2"). The parser's depth limit bounds the recursion.
-void require_finite_numbers(const json::value &value, const std::string &where) {
+// What no store keeps as sent, refused before anything is written. The parser turns numbers
+// beyond a double's range into infinities, which JSON cannot carry: one stored would make every
+// later answer holding it unreadable. A text holding U+0000 would be cut short at it by
+// PostgreSQL. `where` names the field for the message ("order", "cells_to_update.B2"). The
+// parser's depth limit bounds the recursion.
+void require_storable_values(const json::value &value, const std::string &where) {
   if (value.is_double() && !std::isfinite(value.get_double()))
     throw ApiError(400, "Поле \"" + where + "\": число вне допустимого диапазона");
+  if (value.is_string() && value.get_string().find('\0') != json::string::npos)
+    throw ApiError(400, "Поле \"" + where + "\": текст не может содержать символ U+0000");
   if (value.is_object())
-    for (const auto &[key, item] : value.get_object())
-      require_finite_numbers(item,
-                             where.empty() ? std::string(key) : where + "." + std::string(key));
+    for (const auto &[key, item] : value.get_object()) {
+      const std::string name = where.empty() ? std::string(key) : where + "." + std::string(key);
+      if (key.find('\0') != json::string::npos)
+        throw ApiError(400, "Поле \"" + name + "\": имя не может содержать символ U+0000");
+      require_storable_values(item, name);
+    }
   if (value.is_array())
     for (std::size_t i = 0; i < value.get_array().size(); ++i)
-      require_finite_numbers(value.get_array()[i], where + "[" + std::to_string(i) + "]");
+      require_storable_values(value.get_array()[i], where + "[" + std::to_string(i) + "]");
 }
 
 } // namespace
@@ -48,7 +55,7 @@ json::object json_body(const Request &request) {
     throw ApiError(400, "Некорректный JSON в теле запроса: " + error.message());
   if (!value.is_object())
     throw ApiError(400, "Тело запроса должно быть JSON-объектом");
-  require_finite_numbers(value, "");
+  require_storable_values(value, "");
   return std::move(value.as_object());
 }
 
