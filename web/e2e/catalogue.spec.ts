@@ -1,7 +1,7 @@
 import { readFile } from "node:fs/promises";
 import type { APIRequestContext, Locator, Page } from "@playwright/test";
 import { posted, postTemplate } from "./backendRecords";
-import { E2E_ADMIN_PASSWORD, expect, logInThroughPage, test } from "./fixtures";
+import { closeWithEscape, E2E_ADMIN_PASSWORD, expect, logInThroughPage, test } from "./fixtures";
 
 const TEMPLATE_FILE = new URL("../../backend/testdata/template.xlsx", import.meta.url);
 
@@ -306,9 +306,7 @@ test.describe("templates catalogue", () => {
         await page.keyboard.press("Enter");
       }
       const dialog = page.getByRole("dialog", { name: title });
-      await expect(dialog).toBeVisible();
-      await page.keyboard.press("Escape");
-      await expect(dialog).toBeHidden();
+      await closeWithEscape(page, dialog);
       await expect(opener, title).toBeFocused();
     }
   });

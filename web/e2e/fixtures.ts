@@ -1,4 +1,4 @@
-import { expect, test as base, type Page } from "@playwright/test";
+import { expect, test as base, type Locator, type Page } from "@playwright/test";
 import { accepted } from "./backendRecords";
 import { E2E_ADMIN_PASSWORD, startKalvorServers, type KalvorServers } from "./kalvorServers";
 
@@ -39,4 +39,15 @@ export async function logInThroughPage(page: Page): Promise<void> {
 export async function logOut(page: Page): Promise<void> {
   await accepted(page.request.post("/api/auth/logout"));
   await page.evaluate(() => localStorage.removeItem("admin_auth"));
+}
+
+// Closes a dialog with Escape as a person would: once it has taken the focus. It listens for the
+// key from then on, a frame after it is first drawn; a key pressed in between would be lost.
+export async function closeWithEscape(page: Page, dialog: Locator): Promise<void> {
+  await expect(dialog).toBeVisible();
+  await expect
+    .poll(() => dialog.evaluate((node) => node.contains(document.activeElement)))
+    .toBe(true);
+  await page.keyboard.press("Escape");
+  await expect(dialog).toBeHidden();
 }

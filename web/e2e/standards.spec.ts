@@ -1,6 +1,6 @@
 import type { Locator, Page } from "@playwright/test";
 import { dayFromNow } from "./backendRecords";
-import { expect, test } from "./fixtures";
+import { closeWithEscape, expect, test } from "./fixtures";
 
 interface StandardFields {
   name: string;
@@ -136,10 +136,7 @@ test("a closed dialog gives the focus back to the row's button that opened it", 
     const opener = page.getByRole("button", { name: button });
     await opener.focus();
     await page.keyboard.press("Enter");
-    const dialog = page.getByRole("dialog", { name: title });
-    await expect(dialog).toBeVisible();
-    await page.keyboard.press("Escape");
-    await expect(dialog).toBeHidden();
+    await closeWithEscape(page, page.getByRole("dialog", { name: title }));
     await expect(opener).toBeFocused();
   }
 });
