@@ -19,8 +19,6 @@ DailyConditionRecord daily_of(const Statement &row) {
           json_column(row, 3), row.text(4),    row.text(5)};
 }
 
-bool has_row(Statement &query) { return query.step(); }
-
 } // namespace
 
 std::vector<LaboratoryRecord> LaboratoryRepository::list() {
@@ -40,7 +38,7 @@ std::optional<LaboratoryRecord> LaboratoryRepository::find(std::int64_t id) {
 }
 
 bool LaboratoryRepository::exists(std::int64_t id) {
-  return has_row(db_.prepare("SELECT 1 FROM laboratories WHERE id = ?").bind(1, id));
+  return row_exists(db_, "SELECT 1 FROM laboratories WHERE id = ?", id);
 }
 
 std::int64_t LaboratoryRepository::create(const std::string &name,
@@ -69,8 +67,7 @@ bool LaboratoryRepository::change(std::int64_t id, const LaboratoryChange &chang
 LaboratoryRepository::Removal LaboratoryRepository::remove(std::int64_t id) {
   if (!exists(id))
     return Removal::not_found;
-  if (has_row(db_.prepare("SELECT 1 FROM daily_conditions WHERE laboratory_id = ? LIMIT 1")
-                  .bind(1, id)))
+  if (row_exists(db_, "SELECT 1 FROM daily_conditions WHERE laboratory_id = ? LIMIT 1", id))
     return Removal::has_conditions;
   db_.prepare("DELETE FROM laboratories WHERE id = ?").bind(1, id).run();
   return Removal::removed;
@@ -129,7 +126,7 @@ DailyConditionRepository::create(std::int64_t laboratory_id, const std::string &
 DailyConditionRepository::Outcome
 DailyConditionRepository::change(std::int64_t id, const DailyConditionChange &change,
                                  const std::string &now) {
-  if (!has_row(db_.prepare("SELECT 1 FROM daily_conditions WHERE id = ?").bind(1, id)))
+  if (!row_exists(db_, "SELECT 1 FROM daily_conditions WHERE id = ?", id))
     return Outcome::not_found;
   // With the laboratory known to exist, the only rule the update can break is one record per
   // laboratory and day.

@@ -40,6 +40,10 @@ void bind_nullable_text(Statement &stmt, int index, const json::value &text) {
     stmt.bind(index, nullptr);
 }
 
+bool row_exists(Database &db, std::string_view sql, std::int64_t id) {
+  return db.prepare(sql).bind(1, id).step();
+}
+
 std::int64_t returned_id(Statement &insert) {
   if (!insert.step())
     throw DatabaseError(DatabaseError::Kind::other, "INSERT returned no id");

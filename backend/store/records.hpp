@@ -22,6 +22,9 @@ void bind_number(Statement &stmt, int index, const boost::json::value &number);
 // Binds a JSON text or null.
 void bind_nullable_text(Statement &stmt, int index, const boost::json::value &text);
 
+// True when `sql`, with one ? for the id, finds a row.
+bool row_exists(Database &db, std::string_view sql, std::int64_t id);
+
 // Runs an INSERT … RETURNING id and gives the new row's id.
 std::int64_t returned_id(Statement &insert);
 

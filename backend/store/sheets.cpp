@@ -16,9 +16,7 @@ std::vector<SheetRecord> SheetRepository::list_of_live_templates() {
 }
 
 bool SheetRepository::exists(std::int64_t id) {
-  auto stmt = db_.prepare("SELECT 1 FROM sheets WHERE id = ?");
-  stmt.bind(1, id);
-  return stmt.step();
+  return row_exists(db_, "SELECT 1 FROM sheets WHERE id = ?", id);
 }
 
 // DO NOTHING leaves the transaction usable on both engines, unlike a refused INSERT.

@@ -37,12 +37,6 @@ void bind_elements(Statement &stmt, int index, const json::value &elements) {
   elements.is_null() ? stmt.bind(index, nullptr) : stmt.bind(index, json::serialize(elements));
 }
 
-bool row_exists(Database &db, std::string_view sql, std::int64_t id) {
-  auto stmt = db.prepare(sql);
-  stmt.bind(1, id);
-  return stmt.step();
-}
-
 } // namespace
 
 void TemplateRepository::each_live(const std::function<void(TemplateRecord &&)> &visit) {
