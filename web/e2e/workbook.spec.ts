@@ -323,6 +323,8 @@ test("closing the tab asks first while edits are unsaved, and not once they are 
   const id = await templates.create(page.request, "Закрытие");
   await openEditor(page, id);
   await typeInto(page, "R", "A1", "1");
+  // The page asks before closing from the moment it shows the edit as unsaved.
+  await expect(saveButton(page)).toHaveAccessibleName("Сохранить");
   const asked = new Promise<string>((resolve) =>
     page.once("dialog", (dialog) => {
       resolve(dialog.type());
