@@ -236,13 +236,11 @@ double cpu_seconds(pid_t pid) {
 // Out of descriptors, the program waits for connections to end instead of spinning on accept.
 TEST_F(IntegrationTest, AcceptErrorsBackOffInsteadOfSpinning) {
   // UndefinedBehaviorSanitizer checks an object's type by writing its memory into a pipe, which it
-  // cannot open while there are no descriptors left, and takes the failure for a bad object.
-  auto suppressions = dir_ / "ubsan-suppressions.txt";
-  std::ofstream(suppressions) << "vptr_check:*\n";
+  // cannot open while there are no descriptors left, and then reports a bad object. Its type checks
+  // are built recoverable, so that here they report and go on instead of ending the program.
   const char *options = std::getenv("UBSAN_OPTIONS");
   auto environment = known_password_;
-  environment["UBSAN_OPTIONS"] =
-      std::string(options ? options : "") + ":suppressions=" + suppressions.string();
+  environment["UBSAN_OPTIONS"] = std::string(options ? options : "") + ":halt_on_error=0";
   BackendProcess backend(database_, {}, environment);
   const pid_t pid = backend.pid();
   rlimit before{};

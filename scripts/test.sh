@@ -30,6 +30,9 @@ if cmake --preset asan && cmake --build --preset asan; then
   export KALVOR_BIN="$root/build/asan/bin/kalvor"
   export KALVOR_BACKEND_BIN="$root/build/asan/bin/kalvor-backend"
   export ASAN_OPTIONS=detect_leaks=1
+  # The type checks are built recoverable so that one test can let them pass; everywhere else
+  # they stop the program like every other finding.
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   step "C++ tests"
   ctest --preset asan -j "$(nproc)" --output-junit "$results/ctest.xml" || true
   [[ -f $results/ctest.xml ]] || broken ctest
