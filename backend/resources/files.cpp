@@ -1,6 +1,7 @@
 #include "resources/files.hpp"
 
 #include "clock.hpp"
+#include "common/utf8.hpp"
 #include "common/whole_numbers.hpp"
 #include "http/multipart.hpp"
 #include "resources/json_input.hpp"
@@ -34,10 +35,19 @@ std::int64_t template_parameter(const Request &request) {
   return *id;
 }
 
+// The name is stored and sent back in JSON as it came: bytes that are not UTF-8 would make those
+// answers unreadable, and PostgreSQL refuses them and U+0000 alike.
+void require_storable_file_name(const std::string &name) {
+  if (!common::is_utf8(name) || name.find('\0') != std::string::npos)
+    throw ApiError(400, "Имя файла должно быть текстом в UTF-8 без символа U+0000");
+}
+
 FormPart file_part(const Request &request) {
   for (auto &part : parse_multipart(request.header("content-type"), request.body))
-    if (part.name == "file")
+    if (part.name == "file") {
+      require_storable_file_name(part.filename);
       return std::move(part);
+    }
   throw ApiError(400, "В запросе нет файла (часть формы \"file\")");
 }
 

@@ -70,6 +70,9 @@ TEST_F(FilesTest, RefusedUploadsStoreNothing) {
       {"file over 25 MiB", upload(template_id_, "big.xlsx", std::string((25u << 20) + 1, 'x')),
        413},
       {"legacy .xls without soffice", upload(template_id_, "a.xls", legacy_xls), 415},
+      {"a name that is not UTF-8", upload(template_id_, "\xCF\xF0.xlsx", template_xlsx()), 400},
+      {"a name holding U+0000", upload(template_id_, std::string("a\0.xlsx", 7), template_xlsx()),
+       400},
       {"not a workbook", upload(template_id_, "a.xlsx", "%PDF-1.4 not a workbook"), 415},
       {"a broken workbook", upload(template_id_, "a.xlsx", workbook_without_its_workbook_part()),
        400},
@@ -89,7 +92,9 @@ TEST_F(FilesTest, RefusedUploadsStoreNothing) {
   }
   EXPECT_EQ(message_of(cases[5].response),
             "Формат .xls не поддерживается: сохраните файл как .xlsx");
-  EXPECT_EQ(message_of(cases[6].response), "Файл не является книгой Excel (.xlsx)");
+  EXPECT_EQ(message_of(cases[6].response),
+            "Имя файла должно быть текстом в UTF-8 без символа U+0000");
+  EXPECT_EQ(message_of(cases[8].response), "Файл не является книгой Excel (.xlsx)");
   EXPECT_TRUE(body_of(call("GET", "/files/")).at("files").as_array().empty());
 }
 

@@ -1,44 +1,12 @@
 #include "quoted.hpp"
 
+#include "common/utf8.hpp"
+
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace kalvor {
 namespace {
-
-struct Decoded {
-  char32_t rune;
-  std::size_t width;
-};
-
-// Decodes one UTF-8 sequence; nothing when the bytes at the start are not valid UTF-8.
-std::optional<Decoded> decode_utf8(std::string_view s) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char b0 = byte(0);
-  std::size_t width = 0;
-  char32_t rune = 0;
-  char32_t min = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    width = 2, rune = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    width = 3, rune = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    width = 4, rune = b0 & 0x07, min = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (s.size() < width)
-    return std::nullopt;
-  for (std::size_t i = 1; i < width; ++i) {
-    if ((byte(i) & 0xC0) != 0x80)
-      return std::nullopt;
-    rune = (rune << 6) | (byte(i) & 0x3F);
-  }
-  if (rune < min || rune > 0x10FFFF || (rune >= 0xD800 && rune <= 0xDFFF))
-    return std::nullopt;
-  return Decoded{rune, width};
-}
 
 // Non-ASCII characters that are not shown as they are: other controls, format characters,
 // separators other than the plain space, private-use areas and non-characters.
@@ -127,17 +95,17 @@ std::string quote_text(std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    const std::optional<Decoded> decoded = decode_utf8(text);
+    const auto decoded = common::decode_utf8(text);
     if (!decoded) {
       out += "\\x";
       append_hex(out, c, 2);
       text.remove_prefix(1);
       continue;
     }
-    if (is_printable_non_ascii(decoded->rune))
+    if (is_printable_non_ascii(decoded->code_point))
       out.append(text.substr(0, decoded->width));
     else
-      append_escaped_rune(out, decoded->rune);
+      append_escaped_rune(out, decoded->code_point);
     text.remove_prefix(decoded->width);
   }
   out += '"';
