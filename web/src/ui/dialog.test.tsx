@@ -47,6 +47,20 @@ describe("DialogContent", () => {
     expect(content.className).not.toMatch(/(^|\s)duration-/);
   });
 
+  it("lets a dialog replace the kit's blur of the page behind it", () => {
+    render(
+      <Dialog open>
+        <DialogContent overlayClassName="backdrop-blur-none">
+          <DialogTitle>Эталоны</DialogTitle>
+          <DialogDescription>Выбор эталонов</DialogDescription>
+        </DialogContent>
+      </Dialog>,
+    );
+    const overlay = screen.getByRole("dialog").previousElementSibling!;
+    expect(overlay.className).toContain("backdrop-blur-none");
+    expect(overlay.className).not.toContain("backdrop-blur-sm");
+  });
+
   it("closes through its change handler from the close button", async () => {
     const { onOpenChange } = renderOpenDialog();
     await userEvent.click(screen.getByRole("button", { name: "Закрыть" }));

@@ -24,6 +24,9 @@ export interface StandardsPickerProps {
 const NONE: string[] = [];
 const NO_STANDARDS: Standard[] = [];
 const SEARCH_FOCUS_DELAY_MS = 150;
+// A blurred backdrop is blurred again for every frame the picker draws over it, each keystroke
+// and choice: without a graphics card that costs some 80 ms a frame across a whole screen.
+const UNBLURRED_BACKDROP = "backdrop-blur-none";
 
 export function StandardsPicker({
   open,
@@ -107,7 +110,7 @@ export function StandardsPicker({
     <Dialog open={open} onOpenChange={(next) => !next && cancel()}>
       <DialogContent
         className="flex max-h-[95vh] max-w-[72rem] flex-col gap-4 overflow-hidden"
-
+        overlayClassName={UNBLURRED_BACKDROP}
         onEscapeKeyDown={(event) => {
           if (dragging.current) event.preventDefault();
         }}
