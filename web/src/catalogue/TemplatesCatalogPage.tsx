@@ -1,5 +1,5 @@
 import { X } from "lucide-react";
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useDeferredValue, useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { isAdmin, logoutAdmin } from "@/app/adminAuth";
 import { useCategoryContext } from "@/stores/CategoryProvider";
@@ -86,15 +86,20 @@ export function TemplatesCatalogPage() {
   const [filters, setFilters] = useState(NO_FILTERS);
   const [renameGroupId, setRenameGroupId] = useState<string | null>(null);
 
-  const filtered = useMemo(() => filterTemplates(working, filters), [working, filters]);
+  // The list follows the filters a moment later: the typed character shows at once, and the
+  // sections and the statistics, which move the whole page, are drawn after it.
+  const listFilters = useDeferredValue(filters);
+  const clearFilters = useCallback(() => setFilters(NO_FILTERS), []);
+
+  const filtered = useMemo(() => filterTemplates(working, listFilters), [working, listFilters]);
   const sections = useStableSections(useMemo(() => groupIntoSections(filtered), [filtered]));
-  const active = filtersActive(filters);
+  const active = filtersActive(listFilters);
   const statistics = useMemo(
     () => (active ? catalogueStatistics(working, filtered) : null),
     [active, working, filtered],
   );
   const suggestions = useMemo(() => nameSuggestions(templates), [templates]);
-  const filteredAttributeIds = useFilteredAttributeIds(filters.attributes);
+  const filteredAttributeIds = useFilteredAttributeIds(listFilters.attributes);
   const groupsWithTemplates = useMemo(() => new Set(working.map(groupIdOf)), [working]);
 
   // The stores' operations keep their identity, so the cards' actions do too, and a keystroke in
@@ -190,7 +195,7 @@ export function TemplatesCatalogPage() {
       <FilterPanel
         filters={filters}
         onFiltersChange={setFilters}
-        onClear={() => setFilters(NO_FILTERS)}
+        onClear={clearFilters}
         nameSuggestions={suggestions}
         attributes={attributes}
         attributesLoading={attributesLoading}
@@ -248,7 +253,7 @@ export function TemplatesCatalogPage() {
               <p className="mb-4 text-muted-foreground">
                 Ни один шаблон не соответствует заданным фильтрам
               </p>
-              <Button variant="outline" onClick={() => setFilters(NO_FILTERS)}>
+              <Button variant="outline" onClick={clearFilters}>
                 <X /> Сбросить все фильтры
               </Button>
             </div>
