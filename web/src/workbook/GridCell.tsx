@@ -81,7 +81,8 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       aria-colindex={col + 1}
       aria-selected={(flags & SELECTED) !== 0}
       className={cn(
-        "absolute flex select-none items-center border-b border-r border-border text-sm",
+        // Contained, so that typing in a cell lays out that cell and not every cell of the pane.
+        "absolute flex select-none items-center border-b border-r border-border text-sm [contain:layout_size]",
         props.isMergedMain && "z-10",
         isEditing && "z-20",
         className,
