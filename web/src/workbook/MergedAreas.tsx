@@ -1,4 +1,4 @@
-import { useSyncExternalStore } from "react";
+import { useSyncExternalStore, type ReactElement } from "react";
 import type { MergedRange, SheetType } from "@/engine";
 import type { SheetCellData } from "./cellData";
 import { GridCell } from "./GridCell";
@@ -30,29 +30,44 @@ function areaBox(area: MergedRange, widths: number[]) {
   };
 }
 
+const NO_SCROLL = { top: 0, left: 0 };
+const noSubscription = () => () => {};
+const noScroll = () => NO_SCROLL;
+
+export interface MergedMainCell {
+  row: number;
+  cell: ReactElement;
+}
+
 /**
  * The merged areas near the visible part of the sheet, each drawn as its main cell over the
  * whole area. They are drawn apart from the virtual grid's cells: the grid renders only rows
  * and columns near the view, and an area whose main cell lies outside them would vanish.
+ * A pane without merged areas does not follow the scrolling.
  */
-export function MergedAreas(props: MergedAreasProps) {
-  const { context, sheet, cellData, widths, mergedCells, scroll, width, height } = props;
-  const { top, left } = useSyncExternalStore(scroll.subscribe, scroll.get);
+export function useNearMergedAreas(props: MergedAreasProps | null): MergedMainCell[] {
+  const merged = props !== null && props.mergedCells.length > 0;
+  const { top, left } = useSyncExternalStore(
+    merged ? props.scroll.subscribe : noSubscription,
+    merged ? props.scroll.get : noScroll,
+  );
+  if (!merged) return [];
+  const { context, sheet, cellData, widths, mergedCells, width, height } = props;
   const rowMargin = OVERSCAN_ROWS * ROW_HEIGHT;
   const columnMargin = OVERSCAN_COLUMNS * DEFAULT_COLUMN_WIDTH;
-  return mergedCells.map((area) => {
+  return mergedCells.flatMap((area) => {
     const box = areaBox(area, widths);
     const near =
       box.top + box.height >= top - rowMargin &&
       box.top <= top + height + rowMargin &&
       box.left + box.width >= left - columnMargin &&
       box.left <= left + width + columnMargin;
-    if (!near || box.width === 0) return null;
+    if (!near || box.width === 0) return [];
     const entry = cellData[area.startRow]?.[area.startCol];
-    if (!entry) return null;
-    return (
+    if (!entry) return [];
+    const cell = (
       <GridCell
-        key={`${area.startRow}:${area.startCol}`}
+        key={`merged:${area.startRow}:${area.startCol}`}
         context={context}
         sheet={sheet}
         row={area.startRow}
@@ -65,5 +80,6 @@ export function MergedAreas(props: MergedAreasProps) {
         isMergedMain
       />
     );
+    return [{ row: area.startRow, cell }];
   });
 }

@@ -23,7 +23,6 @@ const RowHeader = memo(function RowHeader({
   );
   return (
     <div
-      role="rowheader"
       className={cn(
         "flex items-center justify-center border-b border-r border-border text-xs text-muted-foreground",
         emphasised && "bg-primary/15 text-foreground",
@@ -35,10 +34,14 @@ const RowHeader = memo(function RowHeader({
   );
 });
 
-/** The numbers 1-150 left of a sheet, moved with the grid's vertical scrolling. */
+/**
+ * The numbers 1-150 left of a sheet, moved with the grid's vertical scrolling. Screen readers
+ * are not given them: every cell's name already says its row, and these stand apart from the
+ * grid's rows, which hold only the cells near the view.
+ */
 export const RowHeaders = memo(
   forwardRef<HTMLDivElement, RowHeadersProps>(({ context, sheet }, ref) => (
-    <div ref={ref} className="will-change-transform">
+    <div ref={ref} aria-hidden className="will-change-transform">
       {Array.from({ length: ROWS }, (_, row) => (
         <RowHeader key={row} context={context} sheet={sheet} row={row} />
       ))}

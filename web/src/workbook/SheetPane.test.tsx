@@ -68,4 +68,24 @@ describe("SheetPane merged areas", () => {
     expect(within(grid).queryByRole("gridcell", { name: "B2" })).toBeNull();
     expect(within(grid).getByRole("gridcell", { name: "D2" })).toBeInTheDocument();
   });
+
+  it("puts each cell in the row it stands on, a merged area's main cell in its first row", () => {
+    renderReportPane([{ ...tallArea, to: "B2", endRow: 1, endCol: 1 }]);
+    const grid = screen.getByRole("grid", { name: /^Лист L/ });
+    const cells = within(grid).getAllByRole("gridcell");
+    for (const cell of cells) {
+      expect(cell.closest('[role="row"]')).toHaveAttribute(
+        "aria-rowindex",
+        cell.getAttribute("aria-rowindex"),
+      );
+    }
+    const [, firstRow, secondRow] = within(grid).getAllByRole("row");
+    const names = (row: HTMLElement) =>
+      within(row)
+        .getAllByRole("gridcell")
+        .slice(0, 2)
+        .map((cell) => cell.getAttribute("aria-label"));
+    expect(names(firstRow)).toEqual(["A1", "C1"]);
+    expect(names(secondRow)).toEqual(["C2", "D2"]);
+  });
 });

@@ -41,7 +41,8 @@ import {
   ROWS,
 } from "./gridConstants";
 import { keyCommand } from "./keyboardMap";
-import { MergedAreas, type MergedAreasProps } from "./MergedAreas";
+import { gridRows } from "./gridRows";
+import { useNearMergedAreas, type MergedAreasProps } from "./MergedAreas";
 import { RowHeaders } from "./RowHeaders";
 import { createScrollPosition } from "./scrollPosition";
 import { selectionOutline } from "./selectionOutline";
@@ -75,7 +76,7 @@ const CellSlot = memo(function CellSlot({
   data,
 }: GridChildComponentProps<SlotData>) {
   const { context, sheet, cellData, widths, mergedCells } = data;
-  // Merged areas are drawn by `MergedAreas`, also when their main cell is not rendered here.
+  // Merged areas are drawn by `useNearMergedAreas`, also when their main cell is not rendered here.
   if (mergedCells.length > 0 && mergedCellInfo(rowIndex, columnIndex, mergedCells).isMerged) {
     return null;
   }
@@ -117,15 +118,15 @@ function SelectionOutline({ context, sheet }: { context: GridContext; sheet: She
   );
 }
 
-// The grid's content box: the cells, the merged areas and the selection outline that scroll
-// with them.
+// The grid's content box: the rows of cells, the merged areas and the selection outline that
+// scroll with them.
 const GridContent = forwardRef<HTMLDivElement, HTMLAttributes<HTMLDivElement>>(
   ({ children, ...props }, ref) => {
     const pane = useContext(PaneContext);
+    const mergedMainCells = useNearMergedAreas(pane);
     return (
       <div ref={ref} {...props}>
-        {children}
-        {pane && pane.mergedCells.length > 0 && <MergedAreas {...pane} />}
+        {gridRows(children, mergedMainCells)}
         {pane && <SelectionOutline context={pane.context} sheet={pane.sheet} />}
       </div>
     );
