@@ -292,17 +292,34 @@ test.describe("templates catalogue", () => {
     const cardMenu = region.getByRole("button", { name: `Действия с шаблоном ${name}` });
     const groupMenu = region.getByRole("button", { name: `Действия с группой ${group}` });
     const newGroup = page.getByRole("button", { name: "Новая группа" });
+    // A menu opens on its first entry; the arrow keys, Home and End walk it, round its ends.
     const openings = [
-      { opener: cardMenu, entry: "Редактировать", title: "Редактировать шаблон" },
-      { opener: cardMenu, entry: "Копировать", title: "Копировать шаблон" },
-      { opener: groupMenu, entry: "Редактировать группу", title: "Редактировать группу" },
-      { opener: newGroup, entry: null, title: "Создать новую группу" },
+      { opener: cardMenu, keys: [], entry: "Редактировать", title: "Редактировать шаблон" },
+      {
+        opener: cardMenu,
+        keys: ["End", "ArrowUp"],
+        entry: "Копировать",
+        title: "Копировать шаблон",
+      },
+      {
+        opener: groupMenu,
+        keys: ["ArrowUp", "ArrowDown"],
+        entry: "Редактировать группу",
+        title: "Редактировать группу",
+      },
+      { opener: newGroup, keys: [], entry: null, title: "Создать новую группу" },
     ];
-    for (const { opener, entry, title } of openings) {
+    for (const { opener, keys, entry, title } of openings) {
       await opener.focus();
       await page.keyboard.press("Enter");
       if (entry) {
-        await page.getByRole("menuitem", { name: entry, exact: true }).focus();
+        const menuName = (await opener.getAttribute("aria-label")) ?? "";
+        const menu = page
+          .getByRole("dialog", { name: menuName })
+          .getByRole("menu", { name: menuName });
+        await expect(menu.getByRole("menuitem").first()).toBeFocused();
+        for (const key of keys) await page.keyboard.press(key);
+        await expect(menu.getByRole("menuitem", { name: entry, exact: true })).toBeFocused();
         await page.keyboard.press("Enter");
       }
       const dialog = page.getByRole("dialog", { name: title });
@@ -321,7 +338,9 @@ test.describe("templates catalogue", () => {
     const region = await shown(page, group);
     await region.getByRole("button", { name: `Действия с шаблоном ${first}` }).focus();
     await page.keyboard.press("Enter");
-    await page.getByRole("menuitem", { name: "Удалить" }).focus();
+    await expect(page.getByRole("menuitem", { name: "Редактировать" })).toBeFocused();
+    await page.keyboard.press("End");
+    await expect(page.getByRole("menuitem", { name: "Удалить" })).toBeFocused();
     page.once("dialog", (question) => void question.accept());
     await page.keyboard.press("Enter");
     await expect(card(region, first)).toBeHidden();

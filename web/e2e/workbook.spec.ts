@@ -68,7 +68,8 @@ test("an uploaded file fills the report sheet with its cells and merged areas", 
   const id = await templates.create(page.request, "Весы");
   await openEditor(page, id);
   await page.getByRole("button", { name: "Шаблон", exact: true }).click();
-  await expect(page.getByRole("button", { name: "Загрузить файл" })).toBeVisible();
+  const filePanel = page.getByRole("dialog", { name: "Excel файл" });
+  await expect(filePanel.getByRole("button", { name: "Загрузить файл" })).toBeVisible();
   await page.keyboard.press("Escape");
 
   await uploadFile(page, SCALES_FILE);
@@ -78,6 +79,14 @@ test("an uploaded file fills the report sheet with its cells and merged areas", 
   const merged = await cell(page, "L", "B1").boundingBox();
   const single = await cell(page, "L", "A1").boundingBox();
   expect(merged?.width).toBeCloseTo((single?.width ?? 0) * 9, 0);
+  // Screen readers walk the grid by its rows: A1 and the merged B1 stand in the first.
+  const firstRow = sheet(page, "L")
+    .getByRole("row")
+    .filter({ has: page.getByRole("gridcell", { name: "A1", exact: true }) });
+  await expect(firstRow).toHaveAttribute("aria-rowindex", "1");
+  await expect(firstRow.getByRole("gridcell", { name: "B1", exact: true })).toHaveText(
+    "ПРОТОКОЛ ПОВЕРКИ № 0982/24",
+  );
   await expect(cell(page, "L", "C1")).toHaveCount(0);
   // A23:B24 spans two rows.
   const tall = await cell(page, "L", "A23").boundingBox();

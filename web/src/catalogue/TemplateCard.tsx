@@ -6,6 +6,7 @@ import type { Template } from "@/api/templateConversion";
 import { Button } from "@/ui/button";
 import { Card } from "@/ui/card";
 import { cn } from "@/ui/cn";
+import { moveFocusInMenu } from "@/ui/menuKeys";
 import { Popover, PopoverContent } from "@/ui/popover";
 import { attributeChips, type AttributeChip } from "./attributeChips";
 import { protocolPath } from "./protocolPath";
@@ -83,6 +84,7 @@ function CardMenu({ template, actions }: { template: Template; actions: Template
           <PopoverContent
             align="end"
             className="w-48 p-1"
+            aria-label={label}
             onClick={stop}
             onCloseAutoFocus={(event) => {
               event.preventDefault();
@@ -92,7 +94,7 @@ function CardMenu({ template, actions }: { template: Template; actions: Template
               if (button.current?.contains(event.target as Node)) event.preventDefault();
             }}
           >
-            <div role="menu" aria-label={label}>
+            <div role="menu" aria-label={label} onKeyDown={moveFocusInMenu}>
               <button type="button" role="menuitem" className={entry} onClick={run(actions.onEdit)}>
                 <Pencil className="h-4 w-4" /> Редактировать
               </button>
@@ -140,7 +142,7 @@ export const TemplateCard = memo(function TemplateCard({
       )}
       onClick={onClick}
     >
-      <h4 className="line-clamp-3 pr-7 font-semibold leading-snug">
+      <h3 className="line-clamp-3 pr-7 font-semibold leading-snug">
         {selectionMode ? (
           template.name
         ) : (
@@ -153,7 +155,7 @@ export const TemplateCard = memo(function TemplateCard({
             {template.name}
           </Link>
         )}
-      </h4>
+      </h3>
       {chips.length > 0 && (
         <div className="flex flex-col gap-1">
           {chips.map((chip) => (

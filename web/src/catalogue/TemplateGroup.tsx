@@ -14,6 +14,7 @@ import type { Template } from "@/api/templateConversion";
 import { Badge } from "@/ui/badge";
 import { Button } from "@/ui/button";
 import { cn } from "@/ui/cn";
+import { moveFocusInMenu } from "@/ui/menuKeys";
 import { Popover, PopoverContent, PopoverTrigger } from "@/ui/popover";
 import { sectionKeyOf } from "./groupKey";
 import { GroupDropArea } from "./GroupDropArea";
@@ -97,8 +98,16 @@ function GroupMenu({
           <MoreVertical />
         </Button>
       </PopoverTrigger>
-      <PopoverContent align="end" className="w-48 p-1">
-        <div role="menu" aria-label={`Действия с группой ${group.name}`}>
+      <PopoverContent
+        align="end"
+        className="w-48 p-1"
+        aria-label={`Действия с группой ${group.name}`}
+      >
+        <div
+          role="menu"
+          aria-label={`Действия с группой ${group.name}`}
+          onKeyDown={moveFocusInMenu}
+        >
           <button
             type="button"
             role="menuitem"
@@ -161,9 +170,9 @@ export const TemplateGroup = memo(function TemplateGroup({
         ) : (
           <Folder className="h-5 w-5 text-muted-foreground" aria-hidden />
         )}
-        <h3 id={headingId} className="text-lg font-semibold">
+        <h2 id={headingId} className="text-lg font-semibold">
           {title}
-        </h3>
+        </h2>
         <Badge
           variant="secondary"
           className={cn(filteredOut && "bg-amber-100 text-amber-800")}

@@ -14,6 +14,7 @@ export interface ExcelFilePanelProps {
 export function ExcelFilePanel({ fileName, isLoading, onFileChange }: ExcelFilePanelProps) {
   const input = useRef<HTMLInputElement>(null);
   const inputId = useId();
+  const titleId = useId();
   const known = Boolean(fileName);
   return (
     <Popover>
@@ -24,15 +25,17 @@ export function ExcelFilePanel({ fileName, isLoading, onFileChange }: ExcelFileP
           size="sm"
           disabled={isLoading}
           aria-label="Шаблон"
-          className={cn("gap-1", known ? "text-emerald-600" : "text-muted-foreground")}
+          className={cn("gap-1", known ? "text-emerald-700" : "text-muted-foreground")}
         >
           <FileSpreadsheet aria-hidden />
           {isLoading ? <Loader2 aria-hidden className="animate-spin" /> : <span>Шаблон</span>}
         </Button>
       </PopoverTrigger>
-      <PopoverContent align="end" className="w-80 space-y-3">
+      <PopoverContent align="end" className="w-80 space-y-3" aria-labelledby={titleId}>
         <div>
-          <h3 className="text-sm font-semibold">Excel файл</h3>
+          <h2 id={titleId} className="text-sm font-semibold">
+            Excel файл
+          </h2>
           <p className="text-xs text-muted-foreground">
             Загрузите или обновите Excel файл для шаблона
           </p>
