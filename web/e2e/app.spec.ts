@@ -27,6 +27,8 @@ test.describe("routes", () => {
     await expect(page.locator("main")).toBeVisible();
     await expect(page).toHaveURL(/\/TEMPLATES$/);
     await expect(page).toHaveTitle("Kalvor создание протоколов");
+    // Screen readers pick the voice that reads the page by its language.
+    await expect(page.locator("html")).toHaveAttribute("lang", "ru");
   });
 
   test("an unknown path draws nothing at all", async ({ page }) => {
@@ -48,14 +50,14 @@ test.describe("administrator gate", () => {
   test("a guarded route without a login leads to /login", async ({ page }) => {
     await page.goto("/templates/5/edit");
     await expect(page).toHaveURL(/\/login$/);
-    await expect(loginHeading(page)).toBeVisible();
+    await expect(page.getByRole("main").filter({ has: loginHeading(page) })).toBeVisible();
   });
 
   test("a wrong password shows the error line and empties the field", async ({ page }) => {
     await page.goto("/login");
     await submitPassword(page, "не тот пароль");
     await expect(page.getByText("Неверный пароль")).toBeVisible();
-    await expect(page.getByPlaceholder("Пароль")).toHaveValue("");
+    await expect(page.getByLabel("Пароль")).toHaveValue("");
     await expect(page).toHaveURL(/\/login$/);
   });
 

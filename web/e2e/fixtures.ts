@@ -24,7 +24,7 @@ export const test = base.extend<object, { kalvor: KalvorServers }>({
 
 // Sends the password from the login page that is open.
 export async function submitPassword(page: Page, password: string): Promise<void> {
-  await page.getByPlaceholder("Пароль").fill(password);
+  await page.getByLabel("Пароль").fill(password);
   await page.getByRole("button", { name: "Войти" }).click();
 }
 

@@ -74,8 +74,8 @@ describe("route table", () => {
     (path) => {
       renderAt(path);
       expect(location()).toBe("/login");
-      expect(screen.getByText("Вход в режим администратора")).toBeInTheDocument();
-      expect(screen.queryByRole("main")).not.toBeInTheDocument();
+      // The login page is its own main landmark; inside the shell there would be two.
+      expect(screen.getByRole("main")).toHaveTextContent(/^Вход в режим администратора/);
     },
   );
 

@@ -34,7 +34,7 @@ export function LoginPage() {
 
   const wrongPassword = failure === "wrong-password";
   return (
-    <div className="flex min-h-screen items-center justify-center bg-gray-50">
+    <main className="flex min-h-screen items-center justify-center bg-gray-50">
       <form onSubmit={submit} className="w-full max-w-sm rounded-lg bg-white p-8 shadow-md">
         <h1 className="mb-6 text-center text-xl font-semibold text-gray-800">
           Вход в режим администратора
@@ -42,6 +42,7 @@ export function LoginPage() {
         <input
           type="password"
           placeholder="Пароль"
+          aria-label="Пароль"
           value={password}
           onChange={(event) => setPassword(event.target.value)}
           autoFocus
@@ -64,6 +65,6 @@ export function LoginPage() {
           {checking ? "Проверка..." : "Войти"}
         </button>
       </form>
-    </div>
+    </main>
   );
 }

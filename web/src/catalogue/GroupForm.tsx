@@ -54,7 +54,7 @@ export function GroupForm({
       </Card>
       <Separator />
       <div className="flex items-center justify-between gap-2">
-        <span className="text-sm text-amber-600">{blank && "Заполните название группы"}</span>
+        <span className="text-sm text-amber-700">{blank && "Заполните название группы"}</span>
         <div className="flex gap-2">
           <Button variant="outline" onClick={onCancel}>
             Отмена

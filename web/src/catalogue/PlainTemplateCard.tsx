@@ -21,7 +21,7 @@ export const PlainTemplateCard = memo(function PlainTemplateCard({
       aria-label={`Шаблон ${template.name}`}
       className="min-h-[160px] rounded-lg border bg-card p-4 text-card-foreground shadow-sm"
     >
-      <h4 className="line-clamp-3 pr-7 font-semibold leading-snug">
+      <h3 className="line-clamp-3 pr-7 font-semibold leading-snug">
         {selectionMode ? (
           template.name
         ) : (
@@ -29,7 +29,7 @@ export const PlainTemplateCard = memo(function PlainTemplateCard({
             {template.name}
           </Link>
         )}
-      </h4>
+      </h3>
     </div>
   );
 });

@@ -16,7 +16,7 @@ export function StatisticsBox({ statistics, attributeFilterCount }: StatisticsBo
         <p className="flex gap-3 text-xs text-muted-foreground">
           <span>Групп с результатами: {statistics.groupsWithResults}</span>
           {statistics.emptyGroups > 0 && (
-            <span className="text-amber-600">Пустых групп: {statistics.emptyGroups}</span>
+            <span className="text-amber-700">Пустых групп: {statistics.emptyGroups}</span>
           )}
         </p>
       </div>

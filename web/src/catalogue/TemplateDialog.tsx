@@ -184,7 +184,7 @@ export function TemplateDialog(props: TemplateDialogProps) {
         </div>
         <Separator className="my-4" />
         <div className="flex items-center justify-between gap-2">
-          <span className="text-sm text-amber-600">
+          <span className="text-sm text-amber-700">
             {props.name.trim() === "" && `Заполните ${label}`}
           </span>
           <div className="flex gap-2">

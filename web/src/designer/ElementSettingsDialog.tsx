@@ -62,7 +62,7 @@ export function ElementSettingsDialog(props: ElementSettingsDialogProps) {
         <ElementSettingsForm form={form} onChange={onFormChange} />
         <Separator />
         <div className="flex flex-wrap items-center justify-between gap-2">
-          <div className="flex items-center gap-2 text-sm text-amber-600">
+          <div className="flex items-center gap-2 text-sm text-amber-700">
             {!complete && (
               <>
                 <TriangleAlert aria-hidden className="h-4 w-4" />
