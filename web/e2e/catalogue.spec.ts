@@ -161,6 +161,17 @@ test.describe("templates catalogue", () => {
     await expect(page.getByText("Активные фильтры")).toBeHidden();
   });
 
+  test("a name holding a word wider than its card breaks inside the card", async ({ page }) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const group = unique("Весы");
+    const name = unique("Весы неавтоматического действия");
+    await createTemplate(page.request, name, await createGroup(page.request, group), 1000);
+    await page.goto("/templates");
+    const title = card(await shown(page, group), name).getByRole("heading");
+    await expect(title).toBeVisible();
+    expect(await title.evaluate((heading) => heading.scrollWidth - heading.clientWidth)).toBe(0);
+  });
+
   test("cards dragged by mouse and keyboard keep their new order after a save", async ({
     page,
   }) => {

@@ -1,6 +1,7 @@
 import { memo } from "react";
 import { Link } from "react-router-dom";
 import type { Template } from "@/api/templateConversion";
+import { CARD_TITLE } from "./cardGrid";
 import { protocolPath } from "./protocolPath";
 
 interface PlainTemplateCardProps {
@@ -21,7 +22,7 @@ export const PlainTemplateCard = memo(function PlainTemplateCard({
       aria-label={`Шаблон ${template.name}`}
       className="min-h-[160px] rounded-lg border bg-card p-4 text-card-foreground shadow-sm"
     >
-      <h3 className="line-clamp-3 pr-7 font-semibold leading-snug">
+      <h3 className={CARD_TITLE} title={template.name}>
         {selectionMode ? (
           template.name
         ) : (

@@ -9,6 +9,7 @@ import { cn } from "@/ui/cn";
 import { moveFocusInMenu } from "@/ui/menuKeys";
 import { Popover, PopoverContent } from "@/ui/popover";
 import { attributeChips, type AttributeChip } from "./attributeChips";
+import { CARD_TITLE } from "./cardGrid";
 import { protocolPath } from "./protocolPath";
 
 export interface TemplateCardActions {
@@ -142,7 +143,7 @@ export const TemplateCard = memo(function TemplateCard({
       )}
       onClick={onClick}
     >
-      <h3 className="line-clamp-3 pr-7 font-semibold leading-snug">
+      <h3 className={CARD_TITLE} title={template.name}>
         {selectionMode ? (
           template.name
         ) : (
