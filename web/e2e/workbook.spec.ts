@@ -97,6 +97,20 @@ test("an uploaded file fills the report sheet with its cells and merged areas", 
   await expect(page.getByRole("button", { name: "Заменить файл" })).toBeVisible();
 });
 
+test("a long template name is cut in the header, whose title keeps one line", async ({ page }) => {
+  const name = "Весы неавтоматического действия электронные лабораторные высокого класса точности";
+  await openEditor(page, await templates.create(page.request, name));
+  const lineBoxes = await page
+    .getByRole("heading", { name: "Редактор шаблонов" })
+    .evaluate((heading) => {
+      const range = document.createRange();
+      range.selectNodeContents(heading);
+      return new Set([...range.getClientRects()].map((rect) => rect.top)).size;
+    });
+  expect(lineBoxes).toBe(1);
+  await expect(page.getByTitle(new RegExp(`^${name}`))).toBeVisible();
+});
+
 test("a formula takes references by clicks, highlights them and computes", async ({ page }) => {
   const id = await templates.create(page.request, "Формула");
   await openEditor(page, id);

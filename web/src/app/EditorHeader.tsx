@@ -26,17 +26,27 @@ export function EditorHeader({
 
   return (
     <header className="flex-shrink-0 border-b bg-card px-4 py-2">
-      <div className="flex items-center justify-between">
-        <div className="flex items-center gap-2">
-          <Button variant="ghost" size="icon" onClick={onBack} disabled={busy} aria-label="Назад">
+      <div className="flex items-center justify-between gap-4">
+        <div className="flex min-w-0 items-center gap-2">
+          <Button
+            variant="ghost"
+            size="icon"
+            className="shrink-0"
+            onClick={onBack}
+            disabled={busy}
+            aria-label="Назад"
+          >
             {isNavigating ? <Loader2 className="animate-spin" /> : <ArrowLeft />}
           </Button>
-          <Settings aria-hidden className="h-5 w-5" />
-          <h1 className="text-lg font-semibold">Редактор шаблонов</h1>
+          <Settings aria-hidden className="h-5 w-5 shrink-0" />
+          <h1 className="shrink-0 whitespace-nowrap text-lg font-semibold">Редактор шаблонов</h1>
           <span className="text-sm text-muted-foreground">—</span>
-          <span className="text-sm text-muted-foreground">{template.name}</span>
+          {/* A long name is cut, not wrapped, so that the bar keeps its height. */}
+          <span className="truncate text-sm text-muted-foreground" title={template.name}>
+            {template.name}
+          </span>
         </div>
-        <div className="flex items-center gap-2">
+        <div className="flex shrink-0 items-center gap-2">
           <HeaderLink
             icon={Wrench}
             text="Редактор интерфейса"
