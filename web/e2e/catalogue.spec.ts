@@ -161,6 +161,24 @@ test.describe("templates catalogue", () => {
     await expect(page.getByText("Активные фильтры")).toBeHidden();
   });
 
+  test("at 1280 px with the side bar open the administrator's header is one row", async ({
+    page,
+  }) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await logInThroughPage(page);
+    const middle = async (locator: Locator) => {
+      const box = (await locator.boundingBox())!;
+      return box.y + box.height / 2;
+    };
+    const title = await middle(page.getByRole("heading", { name: "Карточки протоколов" }));
+    for (const control of [
+      page.getByRole("link", { name: "Эталоны" }),
+      page.getByRole("button", { name: "Удалённые шаблоны" }),
+      page.getByRole("button", { name: "Выбрать" }),
+    ])
+      expect(Math.abs((await middle(control)) - title)).toBeLessThan(4);
+  });
+
   test("a name holding a word wider than its card breaks inside the card", async ({ page }) => {
     await page.setViewportSize({ width: 1280, height: 800 });
     const group = unique("Весы");

@@ -4,6 +4,7 @@ import { Link } from "react-router-dom";
 import { Button } from "@/ui/button";
 import { Separator } from "@/ui/separator";
 import { SidebarTrigger } from "@/ui/sidebar";
+import { WIDE_SCREEN_LABEL } from "./headerLabel";
 
 interface CatalogueHeaderProps {
   admin: boolean;
@@ -43,13 +44,15 @@ export function CatalogueHeader(props: CatalogueHeaderProps) {
       <h1 className="text-lg font-semibold">Карточки протоколов</h1>
       <nav aria-label="Разделы" className="ml-2 flex items-center gap-1">
         <Button variant="ghost" size="sm" asChild>
-          <Link to="/protocols">
-            <FileText /> Протоколы
+          <Link to="/protocols" title="Протоколы">
+            <FileText />
+            <span className={WIDE_SCREEN_LABEL}>Протоколы</span>
           </Link>
         </Button>
         <Button variant="ghost" size="sm" asChild>
-          <Link to="/standards-management">
-            <Ruler /> Эталоны
+          <Link to="/standards-management" title="Эталоны">
+            <Ruler />
+            <span className={WIDE_SCREEN_LABEL}>Эталоны</span>
           </Link>
         </Button>
       </nav>

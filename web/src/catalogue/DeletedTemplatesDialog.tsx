@@ -6,6 +6,7 @@ import { useTemplateContext } from "@/stores/TemplateProvider";
 import { Button } from "@/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/ui/dialog";
 import { useToast } from "@/ui/toast";
+import { WIDE_SCREEN_LABEL } from "./headerLabel";
 
 // Under the templates key, so that every reload of the templates refreshes it as well.
 const DELETED_KEY = ["templates", "deleted"] as const;
@@ -61,8 +62,9 @@ export function DeletedTemplatesDialog() {
   const [open, setOpen] = useState(false);
   return (
     <>
-      <Button variant="outline" size="sm" onClick={() => setOpen(true)}>
-        <Trash2 /> Удалённые шаблоны
+      <Button variant="outline" size="sm" title="Удалённые шаблоны" onClick={() => setOpen(true)}>
+        <Trash2 />
+        <span className={WIDE_SCREEN_LABEL}>Удалённые шаблоны</span>
       </Button>
       <Dialog open={open} onOpenChange={setOpen}>
         <DialogContent className="max-h-[90vh] max-w-[42rem]">
