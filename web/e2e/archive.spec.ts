@@ -81,3 +81,16 @@ test("the archive pages through a template's protocols and filters them by dates
   await expect(page.getByText("Найдено: 2")).toBeVisible();
   await expect(page.getByRole("navigation", { name: "Страницы" })).toContainText("Страница 1 из 1");
 });
+
+test("a long template name stays inside the template filter", async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  const name = `Манометры, вакуумметры, мановакуумметры показывающие и сигнализирующие МП-100, ВП-100, МВП-100 ${Date.now()}`;
+  await logInThroughPage(page);
+  await createTemplate(page.request, { name, fixture: "minimal_xw.xlsx" });
+  await page.goto("/protocols");
+  const filter = page.getByRole("combobox", { name: "Шаблон" });
+  await filter.click();
+  await page.getByRole("option", { name }).click();
+  expect(await filter.evaluate((box) => box.scrollWidth - box.clientWidth)).toBe(0);
+  await expect(filter).toHaveAttribute("title", name);
+});

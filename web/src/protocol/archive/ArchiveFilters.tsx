@@ -16,6 +16,7 @@ interface ArchiveFiltersProps {
 
 export function ArchiveFilters({ view, templates, onChange }: ArchiveFiltersProps) {
   const reversed = view.from !== "" && view.to !== "" && view.from > view.to;
+  const chosenName = templates.find(({ id }) => id === view.templateId)?.name;
   return (
     <div className="space-y-2">
       <div className="flex flex-wrap items-end gap-4">
@@ -27,8 +28,14 @@ export function ArchiveFilters({ view, templates, onChange }: ArchiveFiltersProp
               onChange({ templateId: value === ALL_TEMPLATES ? "" : value })
             }
           >
-            {/* As tall as the date inputs beside it, so that the three fields line up. */}
-            <SelectTrigger id="archive-template" className="w-72 data-[size=default]:h-10">
+            {/* As tall as the date inputs beside it, so that the three fields line up; a long
+                template name is cut inside the box, whole in its tooltip, instead of running
+                over the date fields. */}
+            <SelectTrigger
+              id="archive-template"
+              title={chosenName}
+              className="w-72 data-[size=default]:h-10 [&>span]:truncate"
+            >
               <SelectValue />
             </SelectTrigger>
             <SelectContent>
