@@ -190,6 +190,22 @@ test.describe("templates catalogue", () => {
     expect(await title.evaluate((heading) => heading.scrollWidth - heading.clientWidth)).toBe(0);
   });
 
+  test("a long group name stays inside the template dialog's group choice", async ({ page }) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const group = unique(
+      "Средства измерений давления: манометры, вакуумметры, мановакуумметры, напоромеры и тягомеры",
+    );
+    await createGroup(page.request, group);
+    await page.goto("/templates");
+    await page.getByRole("button", { name: `Создать шаблон в группе ${group}` }).click();
+    const dialog = page.getByRole("dialog", { name: "Создать новый шаблон" });
+    const choice = dialog.getByRole("combobox", { name: "Группа" });
+    const [choiceBox, dialogBox] = [(await choice.boundingBox())!, (await dialog.boundingBox())!];
+    expect(choiceBox.x + choiceBox.width).toBeLessThanOrEqual(dialogBox.x + dialogBox.width);
+    expect(await choice.evaluate((box) => box.scrollWidth - box.clientWidth)).toBe(0);
+    await expect(choice).toHaveAttribute("title", group);
+  });
+
   test("cards dragged by mouse and keyboard keep their new order after a save", async ({
     page,
   }) => {

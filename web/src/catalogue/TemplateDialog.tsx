@@ -59,7 +59,13 @@ function GroupSelect({
         value={selectedGroupId ?? NO_GROUP}
         onValueChange={(value) => onGroupChange(value === NO_GROUP ? null : value)}
       >
-        <SelectTrigger className="h-9" aria-labelledby="template-group-label">
+        {/* A long group name is cut inside the card, whole in the tooltip, so that the dialog
+            never scrolls sideways. */}
+        <SelectTrigger
+          className="h-9 max-w-full [&>span]:min-w-0"
+          aria-labelledby="template-group-label"
+          title={groups.find((group) => group.id === selectedGroupId)?.name}
+        >
           <SelectValue placeholder="Выберите группу" />
         </SelectTrigger>
         <SelectContent>
@@ -71,9 +77,9 @@ function GroupSelect({
           </SelectItem>
           {groups.map((group) => (
             <SelectItem key={group.id} value={group.id}>
-              <span className="flex items-center gap-2">
-                <span className="h-2 w-2 rounded-full bg-primary" aria-hidden />
-                {group.name}
+              <span className="flex min-w-0 items-center gap-2">
+                <span className="h-2 w-2 shrink-0 rounded-full bg-primary" aria-hidden />
+                <span className="truncate">{group.name}</span>
               </span>
             </SelectItem>
           ))}
