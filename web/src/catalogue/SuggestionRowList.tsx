@@ -25,6 +25,8 @@ function Row({ index, style, data }: ListChildComponentProps<RowData>) {
       role="option"
       aria-selected={index === data.highlighted}
       style={style}
+      // Names that differ only past the cut are told apart by the tooltip.
+      title={row}
       className={cn(
         "cursor-pointer truncate px-3 py-1.5 text-sm hover:bg-accent hover:text-accent-foreground",
         index === data.highlighted && "bg-accent text-accent-foreground",

@@ -20,7 +20,9 @@ export function StandardRow({ standard, onEdit, onDelete }: StandardRowProps) {
         <span className="min-w-20 max-w-[50%] shrink-0 break-words font-medium">
           {standard.protocol_name}
         </span>
-        <span className="truncate text-muted-foreground">{standard.name}</span>
+        <span className="truncate text-muted-foreground" title={standard.name}>
+          {standard.name}
+        </span>
         {isExpiringSoon(standard.valid_until) && (
           <Badge variant="destructive" className="shrink-0 gap-1">
             <Calendar aria-hidden className="h-3 w-3" />

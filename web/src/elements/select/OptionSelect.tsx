@@ -23,6 +23,9 @@ export function OptionSelect({ config, value, onChoose }: OptionSelectProps) {
     <Select value={value} onValueChange={onChoose}>
       <SelectTrigger
         aria-label={config.name || config.label || placeholder}
+        title={
+          offered.find((option) => option.value === value)?.label ?? (orphan ? value : undefined)
+        }
         // A long caption is cut off inside the box instead of running over the fields beside it.
         className="w-full min-w-32 [&>span]:truncate"
       >

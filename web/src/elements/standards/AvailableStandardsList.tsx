@@ -36,7 +36,9 @@ function Row({ index, style, data }: ListChildComponentProps<RowData>) {
       >
         <span aria-hidden className="h-4 w-4 shrink-0 rounded-sm border" />
         <span className="min-w-20 shrink-0 font-medium">{standard.protocol_name}</span>
-        <span className="min-w-0 flex-1 truncate text-muted-foreground">{standard.name}</span>
+        <span className="min-w-0 flex-1 truncate text-muted-foreground" title={standard.name}>
+          {standard.name}
+        </span>
         <StandardDetails standard={standard} />
       </button>
     </li>

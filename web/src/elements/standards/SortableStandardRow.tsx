@@ -40,7 +40,9 @@ export function SortableStandardRow({ standard, onRemove }: SortableStandardRowP
     >
       <GripVertical aria-hidden className="h-4 w-4 shrink-0 text-muted-foreground" />
       <span className="min-w-20 shrink-0 font-medium">{standard.protocol_name}</span>
-      <span className="min-w-0 flex-1 truncate text-muted-foreground">{standard.name}</span>
+      <span className="min-w-0 flex-1 truncate text-muted-foreground" title={standard.name}>
+        {standard.name}
+      </span>
       <StandardDetails standard={standard} />
       <button
         type="button"

@@ -28,7 +28,11 @@ export function LaboratorySelect({
           Лаборатория
         </Label>
         <Select value={value ?? ""} onValueChange={onChange} disabled={loading}>
-          <SelectTrigger id={id} className="w-full min-w-0 [&>span]:truncate">
+          <SelectTrigger
+            id={id}
+            title={laboratories.find((laboratory) => laboratory.id === value)?.name}
+            className="w-full min-w-0 [&>span]:truncate"
+          >
             <SelectValue placeholder={loading ? "Загрузка..." : "Выберите лабораторию"} />
           </SelectTrigger>
           <SelectContent>
